@@ -1,0 +1,139 @@
+#include "QuizChannel.h"
+
+#include "NumericValue.h"
+
+#include <QFile>
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// CR LF, a lone CR and a lone LF each end one line.
+int lineBreaks(const QString& text)
+{
+    return int(text.count(u'\n') + text.count(u'\r') - text.count(QStringLiteral("\r\n")));
+}
+
+} // namespace
+
+bool QuizChannel::open(const QString& path, QString* error)
+{
+    close();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = path.isEmpty() ? QStringLiteral("no file name") : file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    openBytes(bytes);
+    return true;
+}
+
+void QuizChannel::openBytes(const QByteArray& bytes)
+{
+    m_text = decodeQuizText(bytes, &m_encoding);
+    const qsizetype eofMark = m_text.indexOf(QChar(0x1A));
+    if (eofMark >= 0)
+        m_text.truncate(eofMark);
+    m_pos = 0;
+    m_line = 1;
+    m_itemLine = 0;
+    m_itemEndedLine = false;
+    m_itemUnterminated = false;
+    m_open = true;
+}
+
+void QuizChannel::close()
+{
+    m_open = false;
+    m_text.clear();
+    m_pos = 0;
+}
+
+bool QuizChannel::atEnd() const
+{
+    return !m_open || m_pos >= m_text.size();
+}
+
+bool QuizChannel::atLineEnd() const
+{
+    return m_pos >= m_text.size() || m_text.at(m_pos) == u'\r' || m_text.at(m_pos) == u'\n';
+}
+
+void QuizChannel::skipLineEnd()
+{
+    if (m_pos >= m_text.size())
+        return;
+    if (m_text.at(m_pos) == u'\r') {
+        ++m_pos;
+        if (m_pos < m_text.size() && m_text.at(m_pos) == u'\n')
+            ++m_pos;
+    } else if (m_text.at(m_pos) == u'\n') {
+        ++m_pos;
+    }
+    ++m_line;
+}
+
+QString QuizChannel::readText(bool* ok)
+{
+    if (atEnd()) {
+        if (ok)
+            *ok = false;
+        return QString();
+    }
+    if (ok)
+        *ok = true;
+    m_itemUnterminated = false;
+
+    while (m_pos < m_text.size() && isBlank(m_text.at(m_pos)))
+        ++m_pos;
+    m_itemLine = m_line;
+
+    QString item;
+    if (m_pos < m_text.size() && m_text.at(m_pos) == u'"') {
+        ++m_pos;
+        const qsizetype close = m_text.indexOf(u'"', m_pos);
+        const qsizetype end = close < 0 ? m_text.size() : close;
+        item = m_text.mid(m_pos, end - m_pos);
+        m_line += lineBreaks(item);
+        m_pos = end;
+        if (close < 0) {
+            m_itemUnterminated = true;
+        } else {
+            ++m_pos;
+            while (m_pos < m_text.size() && m_text.at(m_pos) != u',' && !atLineEnd())
+                ++m_pos;
+        }
+    } else {
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && m_text.at(m_pos) != u',' && !atLineEnd())
+            ++m_pos;
+        qsizetype end = m_pos;
+        while (end > start && isBlank(m_text.at(end - 1)))
+            --end;
+        item = m_text.mid(start, end - start);
+    }
+
+    if (m_pos < m_text.size() && m_text.at(m_pos) == u',') {
+        ++m_pos;
+        m_itemEndedLine = false;
+    } else {
+        m_itemEndedLine = true;
+        skipLineEnd();
+    }
+    return item;
+}
+
+double QuizChannel::readNumber(bool* ok)
+{
+    return numericValue(readText(ok));
+}

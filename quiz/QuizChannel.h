@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TextDecoding.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Channel 1: the one quiz file open for sequential input, read item by item the way
+// comma-delimited data with optional double-quoted items is read.
+//
+// Item rules: items end at a comma or a line end (CR LF, a lone LF or a lone CR); blanks and
+// tabs in front of an item are skipped; a blank line is one empty item; an item that begins
+// with a double quote runs to the next double quote, across line ends, and what follows the
+// closing quote up to the next separator is skipped; an unquoted item keeps quotes inside it
+// and loses its trailing blanks and tabs; an unterminated quoted item runs to the end of the
+// file. NUL characters are dropped and an end-of-file mark (Ctrl+Z) ends the file.
+class QuizChannel
+{
+public:
+    // Opens a file for input; on failure the channel stays closed and *error says why.
+    bool open(const QString& path, QString* error = nullptr);
+    // Opens the given file contents, as if read from a file.
+    void openBytes(const QByteArray& bytes);
+    void close();
+    bool isOpen() const { return m_open; }
+
+    // The end-of-file test: true once no further item can be read (also when closed).
+    bool atEnd() const;
+    // Reads one item into a text target. Reading at the end fails: *ok false, empty text.
+    QString readText(bool* ok = nullptr);
+    // Reads one item into a numeric target (the item's numeric value).
+    double readNumber(bool* ok = nullptr);
+
+    // 1-based line on which the item last read began.
+    int itemLine() const { return m_itemLine; }
+    // True when the item last read was the last one on its line.
+    bool itemEndedLine() const { return m_itemEndedLine; }
+    // True when the item last read was a quoted item without its closing quote.
+    bool itemUnterminated() const { return m_itemUnterminated; }
+    QuizTextEncoding encoding() const { return m_encoding; }
+
+private:
+    bool atLineEnd() const;
+    void skipLineEnd();
+
+    QString m_text;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+    int m_itemLine = 0;
+    bool m_itemEndedLine = false;
+    bool m_itemUnterminated = false;
+    bool m_open = false;
+    QuizTextEncoding m_encoding = QuizTextEncoding::Utf8;
+};

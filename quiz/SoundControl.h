@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The sound playback control behind MMControl1. The program only sets its properties and
+// never reads anything back; a command the control cannot carry out is silently ignored.
+//   Command "Open": opens FileName with DeviceType ("WaveAudio", "Sequencer" or empty) and
+//                   returns once the file is open;
+//   Command "Play": starts playback and returns at once;
+//   Command "close": stops what plays and releases the device; nothing open is fine.
+class SoundControl
+{
+public:
+    virtual ~SoundControl() = default;
+    virtual void setNotify(bool notify) = 0;
+    virtual void setWait(bool wait) = 0;
+    virtual void setShareable(bool shareable) = 0;
+    virtual void setDeviceType(const QString& deviceType) = 0;
+    virtual void setFileName(const QString& fileName) = 0;
+    virtual void setCommand(const QString& command) = 0;
+};
