@@ -1,0 +1,106 @@
+#pragma once
+
+#include "QuizPlayer.h"
+#include "QuizScreen.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class QAction;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class CaptionLabel;
+class OptionButton;
+
+// The main window: the fixed layout of the quiz player, shown through QuizScreen. Its
+// handlers forward to the QuizPlayer it owns.
+class Form1 : public QMainWindow, public QuizScreen
+{
+    Q_OBJECT
+public:
+    explicit Form1(SoundControl& sound, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    QuizPlayer& player() { return m_player; }
+
+    // Test seams: replacements for the file dialog (returns the chosen name, nullopt = cancel)
+    // and for modal message boxes, so widget tests can play without blocking.
+    using FileChooser = std::function<std::optional<QString>(const QString& lastFileName)>;
+    void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+    void setMessageBoxHandler(std::function<void(const QString&)> handler)
+    {
+        m_messageBoxHandler = std::move(handler);
+    }
+    // Called by Info; the about box is attached by the program.
+    void setInfoHandler(std::function<void()> handler) { m_infoHandler = std::move(handler); }
+
+    // QuizScreen
+    void setCaption(Control control, const QString& text) override;
+    QString caption(Control control) const override;
+    void setVisible(Control control, bool visible) override;
+    void setEnabled(Control control, bool enabled) override;
+    void setChecked(Control control, bool checked) override;
+    bool loadPicture(const QString& path) override;
+    QSize pictureSize() const override;
+    QSize frame4Size() const override;
+    void movePicture(QPoint topLeft) override;
+    void setTimerEnabled(bool enabled) override;
+    bool timerEnabled() const override;
+    void messageBox(const QString& text, MessageIcon icon) override;
+    std::optional<QString> chooseFile(const QString& filters, int selectedFilter,
+                                      const QString& lastFileName) override;
+    double now() const override;
+    void pumpEvents(double deadline) override;
+
+    using QMainWindow::setEnabled;
+    using QMainWindow::setVisible;
+
+    void mnuApri_Click();
+    void mnuEsci_Click();
+    void mnuInfo_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildLayout();
+    void Form_Load();
+    QWidget* widget(Control control) const;
+
+    QuizPlayer m_player;
+    QElapsedTimer m_clock;
+    QTimer m_timer1;
+
+    QGroupBox* Frame1 = nullptr;
+    CaptionLabel* lblVelmo = nullptr;
+    OptionButton* Option[6] = {};
+    QPushButton* Command1 = nullptr;
+    QPushButton* cmdNewVelmo = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    CaptionLabel* txtAnswer = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    CaptionLabel* Label1 = nullptr;
+    CaptionLabel* Label2 = nullptr;
+    CaptionLabel* Text1 = nullptr;
+    CaptionLabel* Text2 = nullptr;
+    CaptionLabel* lblTime = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QLabel* Picture1 = nullptr;
+    QButtonGroup* m_options = nullptr;
+    QAction* mnuApri = nullptr;
+    QAction* mnuEsci = nullptr;
+    QAction* mnuInfo = nullptr;
+
+    FileChooser m_fileChooser;
+    std::function<void(const QString&)> m_messageBoxHandler;
+    std::function<void()> m_infoHandler;
+    bool m_ended = false;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "QuizChannel.h"
+#include "QuizScreen.h"
+#include "QuizState.h"
+#include "SoundControl.h"
+
+#include <QString>
+
+// The code behind the main window: opening a quiz, both question cycles, the record parser,
+// the timed wait and its tick, Confirm and both judgings. The window forwards its events to
+// the handlers below and shows what the player sets through QuizScreen.
+class QuizPlayer
+{
+public:
+    QuizPlayer(QuizScreen& screen, SoundControl& sound);
+
+    QuizState& state() { return m_state; }
+    const QuizState& state() const { return m_state; }
+    QuizChannel& channel() { return m_channel; }
+
+    // Window events.
+    void Form_Load();
+    void Option_Click(int number); // Option1_Click .. Option5_Click
+    void Command1_Click();
+    void mnuApri_Click();
+    // Closes every file and ends what runs; the window then ends the program.
+    void mnuEsci_Click();
+    void cmdNewVelmo_Click();
+    void cmdOK_Click();
+    void Timer1_Timer();
+    // The main window was closed: a running wait ends and nothing further happens.
+    void windowClosed();
+
+    // True once the program is ending (File > Esci or the window closed).
+    bool isEnding() const { return m_ending; }
+
+    // The end-of-quiz summary for the current tallies.
+    QString summaryText() const;
+
+    // Opens a file as the quiz without the dialog (used by tests and tools).
+    void openQuiz(const QString& fileName);
+
+    static const QString kFilters;
+    static const QString kTitle;
+
+private:
+    // Shared by both formats.
+    void cl_opt();
+    void set_opt();
+    bool Velmo_version();
+    void lineCycle();
+    bool loadQuestionPicture(const QString& written);
+
+    // Record format.
+    bool searchRecord(int* badLine);
+    bool lettura(QString* problem);
+    void New_version();
+    void reset();
+    void counter();
+    void OK_NEW();
+    void startSoundCue();
+    void closeSoundCue();
+
+    QuizScreen& m_screen;
+    SoundControl& m_sound;
+    QuizState m_state;
+    QuizChannel m_channel;
+
+    QString m_dialogFileName;  // the dialog's memory of the name last chosen
+    quint64 m_run = 0;         // changes when a quiz is opened or the program ends
+    bool m_ending = false;
+    bool m_questionJudged = false;
+    int m_recordLine = 0;      // line of the record found last
+};

@@ -1,0 +1,83 @@
+#include "RecordFormat.h"
+
+#include "NumericValue.h"
+
+namespace {
+
+QuizValue yesNo(const QString& field)
+{
+    return QuizValue::fromText(field == u"Y" ? QStringLiteral("Y") : QStringLiteral("N"));
+}
+
+// Reads fields from the front of a text, the way the record is consumed.
+class FieldReader
+{
+public:
+    explicit FieldReader(const QString& text)
+        : m_text(text)
+    {
+    }
+    QString take(int width)
+    {
+        const QString field = m_text.left(width);
+        m_text = m_text.mid(width);
+        return field;
+    }
+    const QString& rest() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+} // namespace
+
+qint16 recordAnswerNumber(const QString& rest)
+{
+    return roundToInt16Saturated(numericValue(rest));
+}
+
+bool parseRecordText(QuizState& s, QString* problem)
+{
+    const QString text = s.recordText.toText();
+    if (text.isEmpty())
+        return true;
+    if (text.size() < kRecordFixedWidth) {
+        if (problem)
+            *problem = QStringLiteral("il testo ha %1 caratteri invece di almeno %2")
+                           .arg(text.size())
+                           .arg(kRecordFixedWidth);
+        return false;
+    }
+
+    FieldReader r(text);
+    for (int i = 1; i <= 5; ++i)
+        s.choicePresent[size_t(i)] = yesNo(r.take(1));
+    for (int i = 0; i <= 5; ++i)
+        s.extraFlags[size_t(i)] = yesNo(r.take(1));
+    s.spareDigitA = QuizValue::fromNumber(numericValue(r.take(1)));
+    s.spareDigitB = roundToInt16Saturated(numericValue(r.take(1)));
+    s.spareDigitC = QuizValue::fromNumber(numericValue(r.take(1)));
+    const QString mode = r.take(1);
+    if (mode == u"A" || mode == u"N" || mode == u"Y")
+        s.judgeMode = QuizValue::fromText(mode);
+    s.spareFlag = yesNo(r.take(1)).toText();
+    s.pictureTimed = yesNo(r.take(1));
+    s.answerTimed = yesNo(r.take(1)).toText();
+    s.timeLimit = QuizValue::fromNumber(numericValue(r.take(4)));
+    s.answerTime = QuizValue::fromNumber(numericValue(r.take(4)));
+    for (int i = 0; i <= 5; ++i)
+        s.spareNumbers[size_t(i)] = QuizValue::fromNumber(numericValue(r.take(4)));
+    s.picturePath = QuizValue::fromText(r.take(40));
+    s.lines[2] = s.picturePath.toText();
+    s.soundFile = r.take(40);
+    for (int i = 1; i <= 5; ++i) {
+        s.answerTexts[size_t(i)] = QuizValue::fromText(r.take(48));
+        s.lines[size_t(i + 2)] = s.answerTexts[size_t(i)].toText();
+    }
+    s.questionText = QuizValue::fromText(r.take(120));
+    s.lines[1] = s.questionText.toText();
+    s.spareText = r.take(30);
+    s.recordText = QuizValue::fromText(r.rest());
+    s.correctChoice = recordAnswerNumber(r.rest());
+    return true;
+}

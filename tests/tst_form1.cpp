@@ -1,0 +1,290 @@
+#include "Controls.h"
+#include "FakeScreen.h"
+#include "Form1.h"
+#include "VbText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void geometry_data();
+    void geometry();
+    void initialState();
+    void looks();
+    void menu();
+    void accessKeys_data();
+    void accessKeys();
+    void labelsShowAccessKeys();
+    void optionClicks();
+    void optionsAreOneGroupAndClearable();
+    void spaceOnStartOpensTheDialog();
+    void esciEndsTheProgram();
+    void timerTicks();
+
+private:
+    QWidget* child(const char* name) const;
+    FakeSound m_sound;
+    Form1* m_form = nullptr;
+};
+
+QWidget* TestForm1::child(const char* name) const
+{
+    return m_form->findChild<QWidget*>(QLatin1String(name));
+}
+
+void TestForm1::init()
+{
+    m_form = new Form1(m_sound);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+}
+
+void TestForm1::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+}
+
+void TestForm1::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("rect");
+    // The window's layout in pixels at 96 dpi (twips / 15).
+    QTest::newRow("Frame1") << "Frame1" << "client" << QRect(1, 1, 294, 526);
+    QTest::newRow("lblVelmo") << "lblVelmo" << "Frame1" << QRect(10, 20, 272, 126);
+    QTest::newRow("Option1") << "Option1" << "Frame1" << QRect(28, 164, 233, 49);
+    QTest::newRow("Option2") << "Option2" << "Frame1" << QRect(28, 217, 233, 49);
+    QTest::newRow("Option3") << "Option3" << "Frame1" << QRect(29, 270, 233, 49);
+    QTest::newRow("Option4") << "Option4" << "Frame1" << QRect(28, 323, 233, 49);
+    QTest::newRow("Option5") << "Option5" << "Frame1" << QRect(28, 376, 233, 49);
+    QTest::newRow("Command1") << "Command1" << "Frame1" << QRect(72, 472, 153, 40);
+    QTest::newRow("cmdNewVelmo") << "cmdNewVelmo" << "Frame1" << QRect(71, 472, 153, 40);
+    QTest::newRow("cmdOK") << "cmdOK" << "Frame1" << QRect(72, 472, 153, 40);
+    QTest::newRow("Frame2") << "Frame2" << "client" << QRect(296, 1, 309, 109);
+    QTest::newRow("txtAnswer") << "txtAnswer" << "Frame2" << QRect(11, 20, 289, 80);
+    QTest::newRow("Frame3") << "Frame3" << "client" << QRect(606, 1, 186, 109);
+    QTest::newRow("Label1") << "Label1" << "Frame3" << QRect(10, 21, 74, 41);
+    QTest::newRow("Label2") << "Label2" << "Frame3" << QRect(101, 20, 74, 41);
+    QTest::newRow("Text1") << "Text1" << "Frame3" << QRect(20, 75, 55, 22);
+    QTest::newRow("Text2") << "Text2" << "Frame3" << QRect(112, 75, 55, 22);
+    QTest::newRow("lblTime") << "lblTime" << "client" << QRect(308, 117, 282, 22);
+    QTest::newRow("Frame4") << "Frame4" << "client" << QRect(296, 146, 496, 381);
+    QTest::newRow("Picture1") << "Picture1" << "Frame4" << QRect(13, 51, 472, 292);
+}
+
+void TestForm1::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, rect);
+    QWidget* w = child(qPrintable(name));
+    QVERIFY(w);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->geometry(), rect);
+}
+
+void TestForm1::initialState()
+{
+    QCOMPARE(m_form->centralWidget()->size(), QSize(792, 554));
+    QVERIFY(m_form->windowTitle().startsWith(QStringLiteral("VELMO  2002")));
+    QVERIFY(!(m_form->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(m_form->windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(m_form->frameGeometry().top() - QGuiApplication::primaryScreen()->geometry().top(), 15);
+
+    QCOMPARE(m_form->caption(Control::Frame1), QStringLiteral("Domanda:"));
+    QCOMPARE(m_form->caption(Control::Frame2), QStringLiteral("Correzione:"));
+    QCOMPARE(m_form->caption(Control::Frame3), QString());
+    QCOMPARE(m_form->caption(Control::Frame4), QStringLiteral("Immagini:"));
+    QCOMPARE(m_form->caption(Control::Label1), QStringLiteral("Risposte esatte :"));
+    QCOMPARE(m_form->caption(Control::Label2), QStringLiteral("Risposte errate :"));
+    QCOMPARE(m_form->caption(Control::Command1), QStringLiteral("&Apri un nuovo quiz"));
+    QCOMPARE(m_form->caption(Control::cmdNewVelmo), QStringLiteral("&Nuova domanda"));
+    QCOMPARE(m_form->caption(Control::cmdOK), QStringLiteral("C&onferma la risposta"));
+    for (Control c : {Control::lblVelmo, Control::txtAnswer, Control::Text1, Control::Text2,
+                      Control::lblTime, Control::Option5})
+        QCOMPARE(m_form->caption(c), QString());
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(m_form->caption(optionControl(i)), QStringLiteral(" "));
+
+    for (const char* name : {"lblTime", "cmdNewVelmo", "cmdOK"})
+        QVERIFY2(!child(name)->isVisible(), name);
+    for (const char* name : {"lblVelmo", "Option1", "Option2", "Option3", "Option4", "Option5",
+                             "Command1", "txtAnswer", "Text1", "Text2", "Picture1"}) {
+        QVERIFY2(child(name)->isVisible(), name);
+        QVERIFY2(child(name)->isEnabled(), name);
+    }
+    for (int i = 1; i <= 5; ++i)
+        QVERIFY(!m_form->findChild<QRadioButton*>(QStringLiteral("Option%1").arg(i))->isChecked());
+    QVERIFY(m_form->timerEnabled());
+    QCOMPARE(QApplication::focusWidget(), child("Command1"));
+}
+
+void TestForm1::looks()
+{
+    const auto* question = m_form->findChild<CaptionLabel*>("lblVelmo");
+    QCOMPARE(question->font().family(), QStringLiteral("Verdana"));
+    QCOMPARE(question->font().pointSize(), 12);
+    QVERIFY(question->font().bold());
+    QVERIFY(question->alignment() & Qt::AlignHCenter);
+    QCOMPARE(question->palette().color(QPalette::Window), QColor(255, 255, 192));
+    QCOMPARE(question->frameShape(), QFrame::Box);
+    QCOMPARE(m_form->findChild<CaptionLabel*>("txtAnswer")->palette().color(QPalette::Window),
+             QColor(128, 255, 255));
+    QCOMPARE(m_form->findChild<CaptionLabel*>("Text1")->palette().color(QPalette::Window),
+             QColor(128, 255, 128));
+    QCOMPARE(m_form->findChild<CaptionLabel*>("Text2")->palette().color(QPalette::Window),
+             QColor(255, 128, 128));
+    QCOMPARE(m_form->findChild<QPushButton*>("cmdNewVelmo")->palette().color(QPalette::Button),
+             QColor(255, 255, 192));
+    QCOMPARE(m_form->findChild<QPushButton*>("cmdOK")->palette().color(QPalette::Button),
+             QColor(128, 255, 255));
+    QVERIFY(!m_form->findChild<CaptionLabel*>("Label1")->font().bold());
+    QCOMPARE(m_form->findChild<CaptionLabel*>("Label1")->frameShape(), QFrame::NoFrame);
+
+    // Keyboard order: the three buttons, then the options 2, 3, 1, 5, 4.
+    QStringList order;
+    QWidget* w = child("Command1");
+    for (int i = 0; i < 8; ++i) {
+        order << w->objectName();
+        w = w->nextInFocusChain();
+        while (w && !(w->focusPolicy() & Qt::TabFocus))
+            w = w->nextInFocusChain();
+    }
+    QCOMPARE(order, (QStringList{"Command1", "cmdOK", "cmdNewVelmo", "Option2", "Option3",
+                                 "Option1", "Option5", "Option4"}));
+}
+
+void TestForm1::menu()
+{
+    const QList<QAction*> bar = m_form->menuBar()->actions();
+    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar.at(0)->text(), QStringLiteral("&File"));
+    QVERIFY(bar.at(0)->menu());
+    QCOMPARE(bar.at(1)->text(), QStringLiteral("&Info..."));
+    QVERIFY(!bar.at(1)->menu());
+    const QList<QAction*> file = bar.at(0)->menu()->actions();
+    QCOMPARE(file.size(), 2);
+    QCOMPARE(file.at(0)->text(), QStringLiteral("&Apri"));
+    QCOMPARE(file.at(1)->text(), QStringLiteral("&Esci"));
+}
+
+void TestForm1::accessKeys_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("plain") << "abc" << "abc";
+    QTest::newRow("ampersand_between_words") << "Cane & gatto" << "Cane <u> </u>gatto";
+    QTest::newRow("double_ampersand") << "A && B" << "A &amp; B";
+    QTest::newRow("ampersand_at_end") << "fine&" << "fine";
+    QTest::newRow("markup_is_text") << "a<b>c" << "a&lt;b&gt;c";
+    QTest::newRow("cr_lf") << "\r\nESATTO" << "<br>ESATTO";
+    QTest::newRow("lf_cr_is_one_line_end") << "a \n\rb" << "a <br>b";
+    QTest::newRow("two_line_ends") << "a\r\n\r\nb" << "a<br><br>b";
+    QTest::newRow("lone_lf") << "a\nb" << "a<br>b";
+}
+
+void TestForm1::accessKeys()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, html);
+    QCOMPARE(captionToHtml(caption),
+             QStringLiteral("<span style=\"white-space: pre-wrap\">") + html + QStringLiteral("</span>"));
+}
+
+void TestForm1::labelsShowAccessKeys()
+{
+    m_form->setCaption(Control::lblVelmo, QStringLiteral("\r\nR&ossi && Bianchi"));
+    const auto* label = m_form->findChild<QLabel*>("lblVelmo");
+    QCOMPARE(label->textFormat(), Qt::RichText);
+    QVERIFY(label->text().contains(QStringLiteral("R<u>o</u>ssi &amp; Bianchi")));
+    QCOMPARE(m_form->caption(Control::lblVelmo), QStringLiteral("\r\nR&ossi && Bianchi"));
+
+    // An option's "&" gives it its access key.
+    m_form->setCaption(Control::Option3, QStringLiteral("&Terzo"));
+    auto* option = m_form->findChild<QRadioButton*>("Option3");
+    QCOMPARE(option->shortcut(), QKeySequence(QKeySequence::mnemonic(QStringLiteral("&Terzo"))));
+    QVERIFY(!option->shortcut().isEmpty());
+}
+
+void TestForm1::optionClicks()
+{
+    auto* option = m_form->findChild<QRadioButton*>("Option3");
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+    QVERIFY(option->isChecked());
+    QCOMPARE(m_form->player().state().selectedChoice, qint16(3));
+    // A click changes nothing else.
+    QCOMPARE(m_form->caption(Control::txtAnswer), QString());
+    QVERIFY(child("Command1")->isVisible());
+
+    // The caption's label passes clicks to its option.
+    auto* second = m_form->findChild<QRadioButton*>("Option2");
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(150, second->height() / 2));
+    QVERIFY(second->isChecked());
+    QVERIFY(!option->isChecked());
+    QCOMPARE(m_form->player().state().selectedChoice, qint16(2));
+}
+
+void TestForm1::optionsAreOneGroupAndClearable()
+{
+    auto* option = m_form->findChild<QRadioButton*>("Option5");
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+    QVERIFY(option->isChecked());
+    m_form->setChecked(Control::Option5, false);
+    QVERIFY(!option->isChecked());
+    QCOMPARE(m_form->player().state().selectedChoice, qint16(5));
+    // Disabled options ignore clicks.
+    m_form->setEnabled(Control::Option1, false);
+    auto* first = m_form->findChild<QRadioButton*>("Option1");
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(8, first->height() / 2));
+    QVERIFY(!first->isChecked());
+    QCOMPARE(m_form->player().state().selectedChoice, qint16(5));
+}
+
+void TestForm1::spaceOnStartOpensTheDialog()
+{
+    int uses = 0;
+    m_form->setFileChooser([&uses](const QString&) -> std::optional<QString> {
+        ++uses;
+        return std::nullopt;
+    });
+    QApplication::setActiveWindow(m_form);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(uses, 1);
+    QVERIFY(!child("Command1")->isVisible());
+}
+
+void TestForm1::esciEndsTheProgram()
+{
+    QSignalSpy closed(m_form, &QObject::destroyed);
+    auto* esci = m_form->findChild<QAction*>("mnuEsci");
+    QVERIFY(esci);
+    esci->trigger();
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(m_form->player().isEnding());
+    QCOMPARE(m_sound.calls.last(), QStringLiteral("Command=close"));
+}
+
+void TestForm1::timerTicks()
+{
+    // Timer1 is on from the start and each tick counts a second.
+    const qint16 before = m_form->player().state().elapsedSeconds;
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->player().state().elapsedSeconds > before, 3000);
+    m_form->setTimerEnabled(false);
+    QVERIFY(!m_form->timerEnabled());
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

@@ -1,0 +1,143 @@
+#include "QuizChannel.h"
+#include "TextDecoding.h"
+
+#include <QTest>
+
+class TestItemReader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void items_data();
+    void items();
+    void itemLines();
+    void readingPastTheEndFails();
+    void encoding_data();
+    void encoding();
+    void plainText_data();
+    void plainText();
+};
+
+void TestItemReader::items_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("comma_splits_a_line") << QByteArray("a,b\r\nc\r\n") << QStringList{"a", "b", "c"};
+    QTest::newRow("leading_blanks_and_tabs") << QByteArray("   a\r\n\t b\r\n") << QStringList{"a", "b"};
+    QTest::newRow("trailing_blanks_dropped") << QByteArray("a b  \t\r\n") << QStringList{"a b"};
+    QTest::newRow("quoted_keeps_commas_and_blanks")
+        << QByteArray("\" a, b \"\r\nc\r\n") << QStringList{" a, b ", "c"};
+    QTest::newRow("blank_line_is_one_empty_item")
+        << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
+    QTest::newRow("line_of_blanks_is_empty") << QByteArray("  \r\nb\r\n") << QStringList{"", "b"};
+    QTest::newRow("quote_inside_unquoted_item")
+        << QByteArray("say \"hi\" now\r\n") << QStringList{"say \"hi\" now"};
+    QTest::newRow("quoted_item_runs_across_lines")
+        << QByteArray("\"a\r\nb\",c\r\nd\r\n") << QStringList{"a\r\nb", "c", "d"};
+    QTest::newRow("unterminated_quote_reads_to_end")
+        << QByteArray("\"abc\r\ndef\r\n") << QStringList{"abc\r\ndef\r\n"};
+    QTest::newRow("text_after_closing_quote_skipped")
+        << QByteArray("\"ab\"cd,e\r\nf\r\n") << QStringList{"ab", "e", "f"};
+    QTest::newRow("lone_lf_line_ends") << QByteArray("a\nb\n\nc") << QStringList{"a", "b", "", "c"};
+    QTest::newRow("lone_cr_line_ends") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+    QTest::newRow("last_line_without_line_end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("nul_bytes_dropped") << QByteArray("a\0b\r\n", 5) << QStringList{"ab"};
+    QTest::newRow("end_of_file_mark") << QByteArray("a\r\n\x1arest\r\n") << QStringList{"a"};
+    QTest::newRow("comma_before_line_end") << QByteArray("a,\r\nb\r\n") << QStringList{"a", "", "b"};
+    QTest::newRow("empty_file") << QByteArray() << QStringList{};
+    QTest::newRow("record_line")
+        << QByteArray("1,\"  YN, x \"\r\n2,\"z\"") << QStringList{"1", "  YN, x ", "2", "z"};
+}
+
+void TestItemReader::items()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QuizChannel channel;
+    channel.openBytes(bytes);
+    QStringList items;
+    while (!channel.atEnd() && items.size() < 100)
+        items << channel.readText();
+    QCOMPARE(items, expected);
+}
+
+void TestItemReader::itemLines()
+{
+    QuizChannel channel;
+    channel.openBytes("one\r\n\"two\r\nstill two\",three\r\n\nfour\r\n");
+    QList<int> lines;
+    QList<bool> endsLine;
+    while (!channel.atEnd()) {
+        channel.readText();
+        lines << channel.itemLine();
+        endsLine << channel.itemEndedLine();
+    }
+    QCOMPARE(lines, (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(endsLine, (QList<bool>{true, false, true, true, true}));
+}
+
+void TestItemReader::readingPastTheEndFails()
+{
+    QuizChannel channel;
+    channel.openBytes("7\r\n");
+    bool ok = false;
+    QCOMPARE(channel.readNumber(&ok), 7.0);
+    QVERIFY(ok);
+    QVERIFY(channel.atEnd());
+    QCOMPARE(channel.readText(&ok), QString());
+    QVERIFY(!ok);
+
+    channel.close();
+    QVERIFY(channel.atEnd());
+    QVERIFY(!channel.open(QStringLiteral("/nonexistent/quiz.vlm")));
+    QVERIFY(!channel.isOpen());
+}
+
+void TestItemReader::encoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("encoding");
+
+    QTest::newRow("windows_1252") << QByteArray("\xe8 \xe0 \x92 \x80 \xc8")
+                                  << QStringLiteral("è à ’ € È") << int(QuizTextEncoding::Windows1252);
+    QTest::newRow("utf8") << QByteArray("\xc3\xa8 \xe2\x82\xac") << QStringLiteral("è €")
+                          << int(QuizTextEncoding::Utf8);
+    QTest::newRow("utf8_with_bom") << QByteArray("\xef\xbb\xbf\xc3\xa0") << QStringLiteral("à")
+                                   << int(QuizTextEncoding::Utf8);
+    QTest::newRow("plain_ascii") << QByteArray("abc") << QStringLiteral("abc")
+                                 << int(QuizTextEncoding::Utf8);
+    QTest::newRow("mostly_utf8_with_one_stray_byte")
+        << QByteArray("\xc3\xa8 \xe8") << QStringLiteral("Ã¨ è") << int(QuizTextEncoding::Windows1252);
+}
+
+void TestItemReader::encoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QFETCH(int, encoding);
+    QuizChannel channel;
+    channel.openBytes(bytes + "\r\n");
+    QCOMPARE(channel.readText(), expected);
+    QCOMPARE(int(channel.encoding()), encoding);
+}
+
+void TestItemReader::plainText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("windows_1252") << QByteArray("Perch\xe9?\r\n\x1a") << true;
+    QTest::newRow("utf8") << QByteArray("Perch\xc3\xa9?\r\n") << true;
+    QTest::newRow("unassigned_byte") << QByteArray("a\x81z") << false;
+    QTest::newRow("control_character") << QByteArray("a\x07z") << false;
+}
+
+void TestItemReader::plainText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, plain);
+    QCOMPARE(isPlainQuizText(bytes), plain);
+}
+
+QTEST_GUILESS_MAIN(TestItemReader)
+#include "tst_itemreader.moc"
