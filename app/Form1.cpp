@@ -15,6 +15,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -361,20 +362,27 @@ std::optional<QString> Form1::chooseFile(const QString& filters, int selectedFil
 {
     if (m_fileChooser)
         return m_fileChooser(lastFileName);
-    QFileDialog dialog(this);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    const QStringList names = dialogFilters(filters);
-    dialog.setNameFilters(names);
-    if (selectedFilter >= 1 && selectedFilter <= names.size())
-        dialog.selectNameFilter(names.at(selectedFilter - 1));
-    if (!lastFileName.isEmpty())
-        dialog.selectFile(lastFileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(filters, selectedFilter, lastFileName));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
+}
+
+QFileDialog* Form1::makeFileDialog(const QString& filters, int selectedFilter,
+                                   const QString& lastFileName)
+{
+    auto* dialog = new QFileDialog(this);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    const QStringList names = dialogFilters(filters);
+    dialog->setNameFilters(names);
+    if (selectedFilter >= 1 && selectedFilter <= names.size())
+        dialog->selectNameFilter(names.at(selectedFilter - 1));
+    if (!lastFileName.isEmpty())
+        dialog->selectFile(lastFileName);
+    return dialog;
 }
 
 double Form1::now() const

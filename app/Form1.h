@@ -13,6 +13,7 @@
 
 class QAction;
 class QButtonGroup;
+class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -61,6 +62,10 @@ public:
 
     using QMainWindow::setEnabled;
     using QMainWindow::setVisible;
+
+    // The file-open dialog as chooseFile shows it.
+    QFileDialog* makeFileDialog(const QString& filters, int selectedFilter,
+                                const QString& lastFileName);
 
     void mnuApri_Click();
     void mnuEsci_Click();

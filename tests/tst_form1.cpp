@@ -5,6 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QPushButton>
@@ -29,8 +34,11 @@ private slots:
     void optionClicks();
     void optionsAreOneGroupAndClearable();
     void spaceOnStartOpensTheDialog();
+    void fileDialog();
     void esciEndsTheProgram();
     void timerTicks();
+    void waitEnds_data();
+    void waitEnds();
 
 private:
     QWidget* child(const char* name) const;
@@ -266,6 +274,34 @@ void TestForm1::spaceOnStartOpensTheDialog()
     QVERIFY(!child("Command1")->isVisible());
 }
 
+void TestForm1::fileDialog()
+{
+    QTemporaryDir dir;
+    QFile(dir.filePath("LEGGIMI")).open(QIODevice::WriteOnly);
+    QFile(dir.filePath("quiz.vlm")).open(QIODevice::WriteOnly);
+    QFile(dir.filePath("VECCHIO.VLM")).open(QIODevice::WriteOnly);
+    QFile(dir.filePath("note.txt")).open(QIODevice::WriteOnly);
+    std::unique_ptr<QFileDialog> dialog(
+        m_form->makeFileDialog(QuizPlayer::kFilters, 3, dir.filePath("quiz.vlm")));
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    QVERIFY(types);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    QCOMPARE(shown, (QStringList{"Tutti i file (*.*)", "File di testo(*.txt)", "File VELMO (*.vlm)"}));
+    QCOMPARE(types->currentIndex(), 2);
+
+    // What each filter lists: "*.*" takes names without a dot too, and Windows capitals count.
+    const QStringList filters = dialog->nameFilters();
+    auto listed = [&](int index) {
+        const QString inner = filters.at(index).section(u'(', -1).chopped(1);
+        return QDir(dir.path()).entryList(inner.split(u' '), QDir::Files | QDir::CaseSensitive, QDir::Name);
+    };
+    QCOMPARE(listed(0), (QStringList{"LEGGIMI", "VECCHIO.VLM", "note.txt", "quiz.vlm"}));
+    QCOMPARE(listed(1), (QStringList{"note.txt"}));
+    QCOMPARE(listed(2), (QStringList{"VECCHIO.VLM", "quiz.vlm"}));
+}
+
 void TestForm1::esciEndsTheProgram()
 {
     QSignalSpy closed(m_form, &QObject::destroyed);
@@ -284,6 +320,45 @@ void TestForm1::timerTicks()
     QTRY_VERIFY_WITH_TIMEOUT(m_form->player().state().elapsedSeconds > before, 3000);
     m_form->setTimerEnabled(false);
     QVERIFY(!m_form->timerEnabled());
+}
+
+void TestForm1::waitEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("window_closed") << "close";
+    QTest::newRow("esci") << "esci";
+}
+
+void TestForm1::waitEnds()
+{
+    // A record quiz whose first question waits 30 seconds for its answer.
+    QFETCH(QString, how);
+    auto field = [](const QString& text, int width) { return text.leftJustified(width, u' '); };
+    const QString record = QStringLiteral("YYYYYYYYYYY000YNNY   0  30") + QString(24, u' ')
+        + QString(80, u' ') + field("Uno", 48) + field("Due", 48) + QString(3 * 48, u' ')
+        + field("Quanto fa 1+1?", 120) + QString(30, u' ') + QStringLiteral("2");
+    QTemporaryDir dir;
+    QFile file(dir.filePath("attesa.vlm"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("1,\"" + record.toLatin1() + "\"\r\n");
+    file.close();
+
+    m_form->setFileChooser([&](const QString&) { return std::optional<QString>(file.fileName()); });
+    QTimer::singleShot(300, m_form, [&] {
+        if (how == u"close")
+            m_form->close();
+        else
+            m_form->findChild<QAction*>("mnuEsci")->trigger();
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    m_form->mnuApri_Click();
+    QVERIFY2(elapsed.elapsed() < 5000, "the wait went on after the program was told to end");
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(m_form->player().isEnding());
+    // The interrupted question was not judged.
+    QCOMPARE(m_form->player().state().wrongCount, qint16(0));
+    QCOMPARE(m_form->caption(Control::txtAnswer), QString());
 }
 
 QTEST_MAIN(TestForm1)
