@@ -99,7 +99,8 @@ QString QuizChannel::readText(bool* ok)
     m_itemLine = m_line;
 
     QString item;
-    if (m_pos < m_text.size() && m_text.at(m_pos) == u'"') {
+    m_itemQuoted = m_pos < m_text.size() && m_text.at(m_pos) == u'"';
+    if (m_itemQuoted) {
         ++m_pos;
         const qsizetype close = m_text.indexOf(u'"', m_pos);
         const qsizetype end = close < 0 ? m_text.size() : close;
@@ -130,6 +131,8 @@ QString QuizChannel::readText(bool* ok)
         m_itemEndedLine = true;
         skipLineEnd();
     }
+    if (m_observer)
+        m_observer(item);
     return item;
 }
 

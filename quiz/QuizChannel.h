@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Channel 1: the one quiz file open for sequential input, read item by item the way
 // comma-delimited data with optional double-quoted items is read.
 //
@@ -35,8 +37,17 @@ public:
     int itemLine() const { return m_itemLine; }
     // True when the item last read was the last one on its line.
     bool itemEndedLine() const { return m_itemEndedLine; }
+    // True when the item last read began with a double quote.
+    bool itemQuoted() const { return m_itemQuoted; }
     // True when the item last read was a quoted item without its closing quote.
     bool itemUnterminated() const { return m_itemUnterminated; }
+
+    // Called after every item read, with its text, for tools that watch what a reader reads
+    // (the item's line and ending are available through the accessors above).
+    void setItemObserver(std::function<void(const QString& item)> observer)
+    {
+        m_observer = std::move(observer);
+    }
     QuizTextEncoding encoding() const { return m_encoding; }
 
 private:
@@ -49,6 +60,8 @@ private:
     int m_itemLine = 0;
     bool m_itemEndedLine = false;
     bool m_itemUnterminated = false;
+    bool m_itemQuoted = false;
+    std::function<void(const QString&)> m_observer;
     bool m_open = false;
     QuizTextEncoding m_encoding = QuizTextEncoding::Utf8;
 };

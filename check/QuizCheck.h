@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the player will show for one question, as the checker found it.
+struct CheckedQuestion
+{
+    int number = 0;  // order of play, from 1
+    int line = 0;    // line where the question's block or record starts
+    QString question;
+    std::optional<QString> picture;
+    std::optional<QString> sound;
+    QStringList answers;  // captions of the options that will be visible
+    int correct = 0;
+    std::optional<QString> mode;
+    bool judged = true;
+    std::optional<double> pictureSeconds;
+    std::optional<double> answerSeconds;
+};
+
+struct CheckWarning
+{
+    int line = 0;
+    QString message;
+};
+
+struct CheckReport
+{
+    QString file;
+    bool readable = false;
+    QString error;   // why the file could not be read
+    QString format;  // "OLD" or "NEW"
+    QList<CheckedQuestion> questions;
+    QList<CheckWarning> warnings;
+};
+
+// Reads a quiz file with the player's own reading code and reports what the player will show
+// and what looks wrong. Reads each file once.
+CheckReport checkQuizFile(const QString& path);
+
+QJsonObject reportToJson(const CheckReport& report);
+// The readable report: a summary of the questions, then "FILE:LINE: message" per warning.
+QString reportToText(const CheckReport& report);
