@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "Controls.h"
+#include "VelmoResources.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -133,7 +134,7 @@ Form1::Form1(SoundControl& sound, QWidget* parent)
     m_clock.start();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VELMO  2002 - di Luca Bernardi"));
-    setWindowIcon(QIcon(QStringLiteral(":/velmo/velmo-icon.png")));
+    setWindowIcon(velmoIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     buildLayout();
@@ -214,7 +215,7 @@ void Form1::buildLayout()
     Picture1 = new QLabel(Frame4);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twips(195, 765, 7080, 4380));
-    Picture1->setPixmap(QPixmap(QStringLiteral(":/velmo/start.png")));
+    Picture1->setPixmap(QPixmap(QString::fromLatin1(kVelmoStartPicturePath)));
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // Keyboard order of the controls that take the focus.

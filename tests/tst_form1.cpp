@@ -138,6 +138,8 @@ void TestForm1::initialState()
         QVERIFY(!m_form->findChild<QRadioButton*>(QStringLiteral("Option%1").arg(i))->isChecked());
     QVERIFY(m_form->timerEnabled());
     QCOMPARE(QApplication::focusWidget(), child("Command1"));
+    QCOMPARE(m_form->findChild<QLabel*>("Picture1")->pixmap().size(), QSize(472, 292));
+    QVERIFY(!m_form->windowIcon().isNull());
 }
 
 void TestForm1::looks()

@@ -1,0 +1,8 @@
+#include "VelmoResources.h"
+
+#include <QString>
+
+QIcon velmoIcon()
+{
+    return QIcon(QString::fromLatin1(kVelmoIconPath));
+}
