@@ -159,6 +159,9 @@ void Checker::checkLineFormat()
     QList<Item> items;
     QuizChannel& channel = player.channel();
     channel.setItemObserver([&](const QString& text) {
+        // The format detection reads the first item once more before play begins.
+        if (channel.itemCount() == 1)
+            items.clear();
         items.append({text, channel.itemLine(), channel.itemQuoted(), channel.itemEndedLine()});
     });
 
@@ -392,6 +395,18 @@ CheckReport checkQuizFile(const QString& path)
     return report;
 }
 
+int checkExitStatus(const QList<CheckReport>& reports)
+{
+    int status = 0;
+    for (const CheckReport& report : reports) {
+        if (!report.readable)
+            return 2;
+        if (!report.warnings.isEmpty())
+            status = 1;
+    }
+    return status;
+}
+
 QJsonObject reportToJson(const CheckReport& report)
 {
     QJsonArray questions;
@@ -426,11 +441,13 @@ QString reportToText(const CheckReport& report)
 {
     if (!report.readable)
         return QStringLiteral("%1: impossibile leggere il file: %2\n").arg(report.file, report.error);
-    QString text = QStringLiteral("%1: quiz %2, %3 domande\n")
+    QString text = QStringLiteral("%1: quiz %2, %3 %4\n")
                        .arg(report.file,
                             report.format == u"NEW" ? QStringLiteral("a record")
                                                     : QStringLiteral("a righe"))
-                       .arg(report.questions.size());
+                       .arg(report.questions.size())
+                       .arg(report.questions.size() == 1 ? QStringLiteral("domanda")
+                                                         : QStringLiteral("domande"));
     for (const CheckedQuestion& q : report.questions)
         text += QStringLiteral("  %1. (riga %2) %3 — %4 risposte, esatta: %5\n")
                     .arg(q.number)

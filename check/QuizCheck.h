@@ -43,6 +43,10 @@ struct CheckReport
 // and what looks wrong. Reads each file once.
 CheckReport checkQuizFile(const QString& path);
 
+// 0 when every file plays without warnings, 1 when there are warnings, 2 when a file cannot
+// be read at all.
+int checkExitStatus(const QList<CheckReport>& reports);
+
 QJsonObject reportToJson(const CheckReport& report);
 // The readable report: a summary of the questions, then "FILE:LINE: message" per warning.
 QString reportToText(const CheckReport& report);

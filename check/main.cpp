@@ -1,11 +1,8 @@
 #include "QuizCheck.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QTextStream>
-
-#include <cstdio>
 
 // velmo-check [--json] FILE...
 // Exit status: 0 every file plays without warnings, 1 warnings, 2 a file cannot be read.
@@ -26,17 +23,13 @@ int main(int argc, char* argv[])
         err << "uso: velmo-check [--json] FILE...\n";
         return 2;
     }
-    int status = 0;
+    QList<CheckReport> reports;
     for (const QString& file : files) {
-        const CheckReport report = checkQuizFile(file);
+        reports.append(checkQuizFile(file));
         if (json)
-            out << QJsonDocument(reportToJson(report)).toJson(QJsonDocument::Indented);
+            out << QJsonDocument(reportToJson(reports.last())).toJson(QJsonDocument::Indented);
         else
-            out << reportToText(report);
-        if (!report.readable)
-            status = 2;
-        else if (!report.warnings.isEmpty() && status == 0)
-            status = 1;
+            out << reportToText(reports.last());
     }
-    return status;
+    return checkExitStatus(reports);
 }

@@ -49,6 +49,7 @@ void QuizChannel::openBytes(const QByteArray& bytes)
     m_itemLine = 0;
     m_itemEndedLine = false;
     m_itemUnterminated = false;
+    m_itemCount = 0;
     m_open = true;
 }
 
@@ -131,6 +132,7 @@ QString QuizChannel::readText(bool* ok)
         m_itemEndedLine = true;
         skipLineEnd();
     }
+    ++m_itemCount;
     if (m_observer)
         m_observer(item);
     return item;

@@ -37,6 +37,8 @@ public:
     int itemLine() const { return m_itemLine; }
     // True when the item last read was the last one on its line.
     bool itemEndedLine() const { return m_itemEndedLine; }
+    // How many items were read since the file was opened (1 after the first).
+    int itemCount() const { return m_itemCount; }
     // True when the item last read began with a double quote.
     bool itemQuoted() const { return m_itemQuoted; }
     // True when the item last read was a quoted item without its closing quote.
@@ -61,6 +63,7 @@ private:
     bool m_itemEndedLine = false;
     bool m_itemUnterminated = false;
     bool m_itemQuoted = false;
+    int m_itemCount = 0;
     std::function<void(const QString&)> m_observer;
     bool m_open = false;
     QuizTextEncoding m_encoding = QuizTextEncoding::Utf8;

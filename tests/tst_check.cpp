@@ -1,0 +1,160 @@
+#include "QuizCheck.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(VELMO_TEST_DATA "/check/") + name;
+}
+
+} // namespace
+
+class TestCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void warnings_data();
+    void warnings();
+    void exitStatus();
+    void json();
+    void recordFields();
+};
+
+void TestCheck::warnings_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("questions");
+    // "line:text that the warning holds", one per expected warning, in line order.
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("clean_line") << "clean_line.vlm" << "OLD" << 2 << QStringList{};
+    QTest::newRow("clean_record") << "clean_record.vlm" << "NEW" << 2 << QStringList{};
+    QTest::newRow("no_marker") << "no_marker.vlm" << "OLD" << 2 << QStringList{"1:entro nove righe"};
+    QTest::newRow("marker_letter") << "marker_letter.vlm" << "OLD" << 2
+                                   << QStringList{"10:la risposta esatta 0 non è tra le 2"};
+    QTest::newRow("marker_beyond") << "marker_beyond.vlm" << "OLD" << 2
+                                   << QStringList{"10:la risposta esatta 4 non è tra le 2"};
+    QTest::newRow("unquoted_comma") << "unquoted_comma.vlm" << "OLD" << 1
+                                    << QStringList{"1:virgola fuori dalle virgolette"};
+    QTest::newRow("ends_inside") << "ends_inside.vlm" << "OLD" << 1
+                                 << QStringList{"6:finisce a metà di una domanda"};
+    QTest::newRow("trailing_blank") << "trailing_blank.vlm" << "OLD" << 1
+                                    << QStringList{"6:righe vuote dopo l'ultima domanda"};
+    QTest::newRow("missing_picture") << "missing_picture.vlm" << "OLD" << 1
+                                     << QStringList{"2:immagine non trovata"};
+    QTest::newRow("bad_picture") << "bad_picture.vlm" << "OLD" << 1
+                                 << QStringList{"2:immagine non leggibile"};
+    QTest::newRow("odd_text") << "odd_text.vlm" << "OLD" << 1 << QStringList{"1:né UTF-8"};
+    QTest::newRow("short_record") << "short_record.vlm" << "NEW" << 1
+                                  << QStringList{"1:300 caratteri invece di almeno 520"};
+    QTest::newRow("number_range") << "number_range.vlm" << "NEW" << 1
+                                  << QStringList{"2:40000 è fuori dall'intervallo"};
+    QTest::newRow("one_item") << "one_item.vlm" << "NEW" << 0
+                              << QStringList{"1:un solo elemento", "1:non si può leggere",
+                                             "2:un solo elemento", "2:non ha il testo",
+                                             "2:la domanda 0 non sarà mai raggiunta"};
+    QTest::newRow("three_items") << "three_items.vlm" << "NEW" << 1
+                                 << QStringList{"1:più di due elementi", "1:un solo elemento",
+                                                "1:non ha il testo", "1:mai raggiunta"};
+    QTest::newRow("duplicate") << "duplicate.vlm" << "NEW" << 2
+                               << QStringList{"3:già usato alla riga 2"};
+    QTest::newRow("gap") << "gap.vlm" << "NEW" << 2
+                         << QStringList{"3:la domanda 4 non sarà mai raggiunta"};
+    QTest::newRow("correct_outside") << "correct_outside.vlm" << "NEW" << 1
+                                     << QStringList{"1:la risposta esatta 5 non è tra le 3"};
+    QTest::newRow("bad_mode") << "bad_mode.vlm" << "NEW" << 1
+                              << QStringList{"1:modo di correzione \"B\""};
+    QTest::newRow("timed_no_picture") << "timed_no_picture.vlm" << "NEW" << 1
+                                      << QStringList{"1:immagine a tempo senza immagine"};
+    QTest::newRow("missing_sound") << "missing_sound.vlm" << "NEW" << 1
+                                   << QStringList{"1:suono non trovato: suoni\\nessuno.wav"};
+}
+
+void TestCheck::warnings()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    QFETCH(int, questions);
+    QFETCH(QStringList, expected);
+
+    const CheckReport report = checkQuizFile(fixture(file));
+    QVERIFY(report.readable);
+    QCOMPARE(report.format, format);
+    QCOMPARE(report.questions.size(), questions);
+    QStringList got;
+    for (const CheckWarning& w : report.warnings)
+        got << QStringLiteral("%1:%2").arg(w.line).arg(w.message);
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const QString line = expected.at(i).section(u':', 0, 0);
+        const QString text = expected.at(i).section(u':', 1);
+        QVERIFY2(got.at(i).startsWith(line + u':') && got.at(i).contains(text),
+                 qPrintable(got.at(i) + QStringLiteral(" <> ") + expected.at(i)));
+    }
+    // The text report names the file and the line of every warning.
+    const QString text = reportToText(report);
+    for (const CheckWarning& w : report.warnings)
+        QVERIFY(text.contains(QStringLiteral("%1:%2: ").arg(fixture(file)).arg(w.line)));
+}
+
+void TestCheck::exitStatus()
+{
+    QTemporaryDir dir;
+    QFile(dir.filePath("vuoto.vlm")).open(QIODevice::WriteOnly);
+    const CheckReport clean = checkQuizFile(fixture("clean_line.vlm"));
+    const CheckReport warned = checkQuizFile(fixture("gap.vlm"));
+    const CheckReport missing = checkQuizFile(dir.filePath("manca.vlm"));
+    const CheckReport empty = checkQuizFile(dir.filePath("vuoto.vlm"));
+    const CheckReport folder = checkQuizFile(dir.path());
+    QVERIFY(!missing.readable);
+    QVERIFY(!empty.readable);
+    QVERIFY(!folder.readable);
+    QCOMPARE(checkExitStatus({clean}), 0);
+    QCOMPARE(checkExitStatus({clean, warned}), 1);
+    QCOMPARE(checkExitStatus({warned, missing}), 2);
+    QCOMPARE(checkExitStatus({empty}), 2);
+}
+
+void TestCheck::json()
+{
+    const QJsonObject line = reportToJson(checkQuizFile(fixture("missing_picture.vlm")));
+    QCOMPARE(line.value("format").toString(), QStringLiteral("OLD"));
+    const QJsonObject q = line.value("questions").toArray().at(0).toObject();
+    const QStringList keys{"answer_seconds", "answers", "correct", "judged", "line", "mode",
+                           "number", "picture", "picture_seconds", "question", "sound"};
+    QCOMPARE(q.keys(), keys);
+    QCOMPARE(q.value("question").toString(), QStringLiteral("Che animale è?"));
+    QCOMPARE(q.value("picture").toString(), QStringLiteral("Immagini\\Nessuno.BMP"));
+    QVERIFY(q.value("sound").isNull());
+    QVERIFY(q.value("mode").isNull());
+    QCOMPARE(q.value("judged").toBool(), true);
+    QCOMPARE(q.value("answers").toArray().size(), 2);
+    QCOMPARE(q.value("correct").toInt(), 1);
+    const QJsonObject w = line.value("warnings").toArray().at(0).toObject();
+    QCOMPARE(w.value("line").toInt(), 2);
+}
+
+void TestCheck::recordFields()
+{
+    // A blank picture field is no picture; timed values come from the record.
+    const CheckReport report = checkQuizFile(fixture("timed_no_picture.vlm"));
+    const QJsonObject q = reportToJson(report).value("questions").toArray().at(0).toObject();
+    QVERIFY(q.value("picture").isNull());
+    QCOMPARE(q.value("picture_seconds").toDouble(), 5.0);
+    QVERIFY(q.value("answer_seconds").isNull());
+    QCOMPARE(q.value("mode").toString(), QStringLiteral("Y"));
+    QCOMPARE(q.value("question").toString(), QStringLiteral("Domanda?").leftJustified(120, u' '));
+    QCOMPARE(q.value("answers").toArray().size(), 5);
+
+    const CheckReport sound = checkQuizFile(fixture("missing_sound.vlm"));
+    QCOMPARE(sound.questions.at(0).sound.value_or(QString()), QStringLiteral("suoni\\nessuno.wav"));
+}
+
+QTEST_GUILESS_MAIN(TestCheck)
+#include "tst_check.moc"
