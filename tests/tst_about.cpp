@@ -1,9 +1,17 @@
+#include "AboutBoxOwner.h"
 #include "RegistryBackends.h"
 #include "SysInfo.h"
 #include "VelmoResources.h"
+#include "frmAbout.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QMap>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,6 +111,16 @@ public:
 const QString kUnavailableMessage =
     QStringLiteral("VELMO|System Information Is Unavailable At This Time");
 
+QString expectedVersionText()
+{
+    return QStringLiteral("Versione ") + QStringLiteral(VELMO_EXPECTED_VERSION);
+}
+
+template <typename T> T* child(QWidget* parent, const char* name)
+{
+    return parent->findChild<T*>(QLatin1String(name));
+}
+
 } // namespace
 
 class TestAbout : public QObject
@@ -121,6 +139,18 @@ private slots:
     void startSysInfo_data();
     void startSysInfo();
     void desktopHostRefusesWhatItCannotStart();
+
+    void boxWindow();
+    void boxControls_data();
+    void boxControls();
+    void creditsFitTheirLabel();
+    void etchedRule();
+    void focusAndTabOrder();
+    void sysInfoButtonStartsTool();
+
+    void ownerKeepsOneModelessBox();
+    void closingDestroysBox_data();
+    void closingDestroysBox();
 };
 
 // The artwork comes from a static library; a lost resource registration shows up here.
@@ -307,6 +337,228 @@ void TestAbout::desktopHostRefusesWhatItCannotStart()
     // An empty path (a value of another type at location 1) and a missing program fail.
     QVERIFY(!host.startProgram(QString()));
     QVERIFY(!host.startProgram(dir.filePath(QStringLiteral("nessuno"))));
+}
+
+void TestAbout::boxWindow()
+{
+    FakeRegistry registry;
+    FakeHost host;
+    frmAbout box(nullptr, &registry, &host);
+    QCOMPARE(box.objectName(), QStringLiteral("frmAbout"));
+    QCOMPARE(box.windowTitle(), QStringLiteral("Informazioni VELMO"));
+    QVERIFY(!box.windowIcon().isNull());
+
+    const Qt::WindowFlags flags = box.windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                       Qt::WindowContextHelpButtonHint)));
+    QCOMPARE(box.minimumSize(), QSize(382, 251));
+    QCOMPARE(box.maximumSize(), QSize(382, 251));
+
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.geometry(),
+             QRect(QGuiApplication::primaryScreen()->geometry().topLeft() + QPoint(156, 129),
+                   QSize(382, 251)));
+    QVERIFY(!box.isModal());
+}
+
+void TestAbout::boxControls_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text"); // null: not compared here
+
+    QTest::newRow("picIcon") << QByteArray("picIcon") << QRect(16, 16, 36, 36) << QString();
+    QTest::newRow("lblTitle") << QByteArray("lblTitle") << QRect(70, 16, 259, 32)
+                              << QStringLiteral("VELMO");
+    QTest::newRow("lblVersion") << QByteArray("lblVersion") << QRect(70, 52, 259, 15)
+                                << expectedVersionText();
+    QTest::newRow("lblDescription")
+        << QByteArray("lblDescription") << QRect(70, 75, 262, 105) << QString();
+    QTest::newRow("cmdOK") << QByteArray("cmdOK") << QRect(56, 200, 84, 39) << QStringLiteral("OK");
+    QTest::newRow("cmdSysInfo") << QByteArray("cmdSysInfo") << QRect(229, 200, 84, 39)
+                                << QStringLiteral("&Informazioni di sistema");
+}
+
+void TestAbout::boxControls()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    FakeRegistry registry;
+    FakeHost host;
+    frmAbout box(nullptr, &registry, &host);
+    QWidget* control = child<QWidget>(&box, name.constData());
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+    if (text.isNull())
+        return;
+    if (auto* label = qobject_cast<QLabel*>(control))
+        QCOMPARE(label->text(), text);
+    else
+        QCOMPARE(qobject_cast<QPushButton*>(control)->text(), text);
+}
+
+void TestAbout::creditsFitTheirLabel()
+{
+    FakeRegistry registry;
+    FakeHost host;
+    frmAbout box(nullptr, &registry, &host);
+    auto* label = child<QLabel>(&box, "lblDescription");
+    QVERIFY(label);
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(child<QLabel>(&box, "lblTitle")->palette().color(QPalette::WindowText),
+             QColor(Qt::black));
+    QCOMPARE(child<QLabel>(&box, "picIcon")->pixmap().size(), QSize(32, 32));
+
+    // The blanks line the names up only while no line wraps, and nothing may be cut off below.
+    const QFontMetrics metrics(label->font());
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    QVERIFY(lines.size() >= 3);
+    for (const QString& line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= label->contentsRect().width(),
+                 qPrintable(line));
+    QVERIFY(lines.size() * metrics.lineSpacing() <= label->contentsRect().height());
+}
+
+void TestAbout::etchedRule()
+{
+    FakeRegistry registry;
+    FakeHost host;
+    frmAbout box(nullptr, &registry, &host);
+    const auto& line = box.Line1();
+    QCOMPARE(line[0].line, QLine(2, 187, 371, 187));
+    QCOMPARE(line[1].line, QLine(2, 187, 372, 187));
+
+    const QImage image = box.grab().toImage();
+    const QRgb grey = qRgb(128, 128, 128);
+    const QRgb white = qRgb(255, 255, 255);
+    QCOMPARE(image.pixel(100, 187), grey);
+    QCOMPARE(image.pixel(100, 188), white);
+    QCOMPARE(image.pixel(372, 187), grey);
+    QVERIFY(image.pixel(100, 186) != grey && image.pixel(100, 186) != white);
+    QVERIFY(image.pixel(100, 189) != white);
+    QVERIFY(image.pixel(376, 187) != grey);
+}
+
+void TestAbout::focusAndTabOrder()
+{
+    FakeRegistry registry;
+    FakeHost host;
+    frmAbout box(nullptr, &registry, &host);
+    auto* ok = child<QPushButton>(&box, "cmdOK");
+    auto* sysInfo = child<QPushButton>(&box, "cmdSysInfo");
+    QVERIFY(ok->isDefault());
+    QVERIFY(!sysInfo->isDefault());
+
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), sysInfo);
+    QTest::keyClick(sysInfo, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ok);
+}
+
+void TestAbout::sysInfoButtonStartsTool()
+{
+    FakeRegistry registry;
+    registry.set(kSysInfoPathKey, kSysInfoPathValue, kRegSz, "/usr/bin/hardinfo");
+    FakeHost host;
+    frmAbout box(nullptr, &registry, &host);
+    box.show();
+    QTest::mouseClick(child<QPushButton>(&box, "cmdSysInfo"), Qt::LeftButton);
+    QCOMPARE(host.started, QStringList{QStringLiteral("/usr/bin/hardinfo")});
+    QVERIFY(host.messages.isEmpty());
+    QVERIFY(box.isVisible());
+}
+
+void TestAbout::ownerKeepsOneModelessBox()
+{
+    FakeRegistry registry;
+    FakeHost host;
+    AboutBoxOwner owner(&registry, &host);
+    auto* mainWindow = new QWidget;
+    mainWindow->resize(300, 200);
+    mainWindow->show();
+    QVERIFY(QTest::qWaitForWindowActive(mainWindow));
+    QVERIFY(!owner.box());
+
+    owner.show(mainWindow);
+    QPointer<frmAbout> box = owner.box();
+    QVERIFY(box);
+    QTRY_COMPARE(QApplication::activeWindow(), box.data());
+    QCOMPARE(box->parentWidget(), mainWindow);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(mainWindow->isEnabled());
+
+    // Info again while the main window is in front: the same box comes to the front. (A box
+    // counts as active while its main window is, so the active window itself is compared.)
+    mainWindow->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), mainWindow);
+    owner.show(mainWindow);
+    QCOMPARE(owner.box(), box.data());
+    QTRY_COMPARE(QApplication::activeWindow(), box.data());
+    QCOMPARE(mainWindow->findChildren<frmAbout*>().size(), 1);
+
+    // Leaving the program with the box open takes the box along.
+    delete mainWindow;
+    QVERIFY(box.isNull());
+    QVERIFY(!owner.box());
+}
+
+void TestAbout::closingDestroysBox_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("okPresses");
+    QTest::newRow("OK clicked") << QStringLiteral("click") << 1;
+    QTest::newRow("Enter") << QStringLiteral("enter") << 1;
+    QTest::newRow("Esc") << QStringLiteral("escape") << 1;
+    QTest::newRow("close box") << QStringLiteral("close") << 0;
+}
+
+void TestAbout::closingDestroysBox()
+{
+    QFETCH(QString, how);
+    QFETCH(int, okPresses);
+
+    FakeRegistry registry;
+    FakeHost host;
+    AboutBoxOwner owner(&registry, &host);
+    QWidget mainWindow;
+    mainWindow.show();
+    owner.show(&mainWindow);
+    QPointer<frmAbout> first = owner.box();
+    QVERIFY(first);
+    QVERIFY(QTest::qWaitForWindowActive(first));
+    // Marks this box, so that a box shown again cannot be it.
+    child<QLabel>(first, "lblTitle")->setText(QStringLiteral("vecchio"));
+    child<QLabel>(first, "lblVersion")->setText(QStringLiteral("vecchio"));
+
+    auto* ok = child<QPushButton>(first, "cmdOK");
+    QSignalSpy okSpy(ok, &QPushButton::clicked);
+    if (how == QLatin1String("click"))
+        QTest::mouseClick(ok, Qt::LeftButton);
+    else if (how == QLatin1String("enter"))
+        QTest::keyClick(first, Qt::Key_Return);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(first, Qt::Key_Escape);
+    else
+        first->close();
+
+    QCOMPARE(okSpy.count(), okPresses);
+    QVERIFY(!owner.box());
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(mainWindow.isVisible());
+
+    owner.show(&mainWindow);
+    frmAbout* second = owner.box();
+    QVERIFY(second);
+    QCOMPARE(second->windowTitle(), QStringLiteral("Informazioni VELMO"));
+    QCOMPARE(child<QLabel>(second, "lblTitle")->text(), QStringLiteral("VELMO"));
+    QCOMPARE(child<QLabel>(second, "lblVersion")->text(), expectedVersionText());
 }
 
 QTEST_MAIN(TestAbout)
