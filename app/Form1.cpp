@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "VelmoResources.h"
+#include "frmAbout.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -133,7 +134,7 @@ Form1::Form1(SoundControl& sound, QWidget* parent)
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
     m_clock.start();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("VELMO  2002 - di Luca Bernardi"));
+    setWindowTitle(QStringLiteral("VELMO  2002 - di Paolo Rizzetto"));
     setWindowIcon(velmoIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -438,8 +439,7 @@ void Form1::mnuEsci_Click()
 
 void Form1::mnuInfo_Click()
 {
-    if (m_infoHandler)
-        m_infoHandler();
+    m_aboutBox.show(this);
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -447,6 +447,11 @@ void Form1::closeEvent(QCloseEvent* event)
     if (!m_ended) {
         m_player.windowClosed();
         m_timer1.stop();
+        // An open about box keeps the program running until it is closed too.
+        if (frmAbout* box = m_aboutBox.box()) {
+            QApplication::setQuitOnLastWindowClosed(false);
+            connect(box, &QObject::destroyed, qApp, &QCoreApplication::quit);
+        }
     }
     event->accept();
 }

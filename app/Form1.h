@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AboutBoxOwner.h"
 #include "QuizPlayer.h"
 #include "QuizScreen.h"
 
@@ -39,8 +40,7 @@ public:
     {
         m_messageBoxHandler = std::move(handler);
     }
-    // Called by Info; the about box is attached by the program.
-    void setInfoHandler(std::function<void()> handler) { m_infoHandler = std::move(handler); }
+    AboutBoxOwner& aboutBox() { return m_aboutBox; }
 
     // QuizScreen
     void setCaption(Control control, const QString& text) override;
@@ -80,6 +80,7 @@ private:
     QWidget* widget(Control control) const;
 
     QuizPlayer m_player;
+    AboutBoxOwner m_aboutBox;
     QElapsedTimer m_clock;
     QTimer m_timer1;
 
@@ -106,6 +107,5 @@ private:
 
     FileChooser m_fileChooser;
     std::function<void(const QString&)> m_messageBoxHandler;
-    std::function<void()> m_infoHandler;
     bool m_ended = false;
 };

@@ -2,6 +2,7 @@
 #include "FakeScreen.h"
 #include "Form1.h"
 #include "VbText.h"
+#include "frmAbout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -37,6 +39,8 @@ private slots:
     void fileDialog();
     void esciEndsTheProgram();
     void timerTicks();
+    void infoShowsOneAboutBox();
+    void aboutBoxOutlivesTheClosedWindow();
     void waitEnds_data();
     void waitEnds();
 
@@ -322,6 +326,39 @@ void TestForm1::timerTicks()
     QTRY_VERIFY_WITH_TIMEOUT(m_form->player().state().elapsedSeconds > before, 3000);
     m_form->setTimerEnabled(false);
     QVERIFY(!m_form->timerEnabled());
+}
+
+void TestForm1::infoShowsOneAboutBox()
+{
+    auto* info = m_form->findChild<QAction*>("mnuInfo");
+    info->trigger();
+    frmAbout* box = m_form->aboutBox().box();
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isModal());
+    info->trigger();
+    QCOMPARE(m_form->aboutBox().box(), box);
+    QCOMPARE(m_form->findChildren<frmAbout*>().size(), 1);
+
+    // File > Esci ends the program with the box open: both windows go.
+    QPointer<frmAbout> watched(box);
+    m_form->findChild<QAction*>("mnuEsci")->trigger();
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(!watched || !watched->isVisible());
+}
+
+void TestForm1::aboutBoxOutlivesTheClosedWindow()
+{
+    m_form->mnuInfo_Click();
+    QPointer<frmAbout> box(m_form->aboutBox().box());
+    QVERIFY(box);
+    m_form->close();
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(box->isVisible());
+    QVERIFY(!QApplication::quitOnLastWindowClosed());
+    box->close();
+    QTRY_VERIFY(!box);
+    QApplication::setQuitOnLastWindowClosed(true);
 }
 
 void TestForm1::waitEnds_data()
