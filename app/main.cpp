@@ -1,25 +1,10 @@
 #include "Form1.h"
+#include "SoundCue.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-
-namespace {
-
-// Plays nothing until the sound library is linked in.
-class NullSound : public SoundControl
-{
-public:
-    void setNotify(bool) override {}
-    void setWait(bool) override {}
-    void setShareable(bool) override {}
-    void setDeviceType(const QString&) override {}
-    void setFileName(const QString&) override {}
-    void setCommand(const QString&) override {}
-};
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -33,7 +18,7 @@ int main(int argc, char* argv[])
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtItalian);
 
-    NullSound sound;
+    SoundCue sound;
     Form1 window(sound);
     window.show();
     return app.exec();

@@ -1,0 +1,324 @@
+// The sound cue renders through SDL's disk audio driver into a file, so every test can check
+// what was really heard. The driver runs faster than real time; positions in that file are
+// audio time, which is what the checks measure.
+
+#include "SoundCue.h"
+#include "SoundFixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+using fixture::kAudible;
+using fixture::kOutputBytesPerSecond;
+
+// Sound mixed before a close may still reach the output file: the buffer the driver is writing
+// (2048 frames of 4 bytes) and the file's own write buffer.
+constexpr qint64 kInFlight = qint64(3) * 2048 * 4;
+
+class SoundCueTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void playsWhatIsOpened_data();
+    void playsWhatIsOpened();
+    void closeCutsOffLongSound();
+    void openWhilePlayingStopsTheOldSound();
+    void badFileStaysSilentAndNextOnePlays_data();
+    void badFileStaysSilentAndNextOnePlays();
+    void deviceTypeKeptOrContentDecides_data();
+    void deviceTypeKeptOrContentDecides();
+    void commandNamesIgnoreCase_data();
+    void commandNamesIgnoreCase();
+    void benchmarkOpenPlayClose_data();
+    void benchmarkOpenPlayClose();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    void open(const QString& fileName, const QString& deviceType);
+    // The loudest sample of the `seconds` of output that follow byte offset `from`, once the
+    // driver has written them; -1 when it does not within a few seconds.
+    int listen(qint64 from, double seconds);
+    qint64 outputSize() const { return fixture::outputSize(m_output); }
+
+    QTemporaryDir m_dir;
+    QString m_output;
+    // One cue for the whole run, as the main window has: the output stays open meanwhile.
+    std::unique_ptr<SoundCue> m_cue;
+};
+
+void SoundCueTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_output = path("output.raw");
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", m_output.toLocal8Bit());
+    // 4 ms per 46 ms buffer: about ten times real time.
+    qputenv("SDL_DISKAUDIODELAY", "4");
+
+    QVERIFY(fixture::writeFile(path("tone.wav"), fixture::toneWave(1.0)));
+    QVERIFY(fixture::writeFile(path("tone8.wav"), fixture::toneWave(1.0, 8000, 8)));
+    QVERIFY(fixture::writeFile(path("long.wav"), fixture::toneWave(10.0, 8000, 8)));
+    QVERIFY(fixture::writeFile(path("tune.mid"), fixture::midiTune()));
+    m_cue = std::make_unique<SoundCue>();
+}
+
+void SoundCueTest::cleanupTestCase()
+{
+    m_cue.reset();
+}
+
+void SoundCueTest::open(const QString& fileName, const QString& deviceType)
+{
+    m_cue->setNotify(false);
+    m_cue->setWait(true);
+    m_cue->setShareable(false);
+    m_cue->setDeviceType(deviceType);
+    m_cue->setFileName(fileName);
+    m_cue->setCommand("Open");
+}
+
+int SoundCueTest::listen(qint64 from, double seconds)
+{
+    const qint64 to = from + qint64(seconds * kOutputBytesPerSecond);
+    if (!QTest::qWaitFor([&] { return outputSize() >= to; }, 10000))
+        return -1;
+    return fixture::loudest(m_output, from, to);
+}
+
+void SoundCueTest::playsWhatIsOpened_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("deviceType");
+    QTest::addColumn<SoundCue::Opened>("opened");
+
+    QTest::newRow("16-bit wave") << path("tone.wav") << "WaveAudio" << SoundCue::Opened::Wave;
+    QTest::newRow("8-bit wave") << path("tone8.wav") << "WaveAudio" << SoundCue::Opened::Wave;
+    QTest::newRow("midi") << path("tune.mid") << "Sequencer" << SoundCue::Opened::Midi;
+    QTest::newRow("sample bell") << VELMO_EXAMPLES "/Suoni/Campana.WAV"
+                                 << "WaveAudio" << SoundCue::Opened::Wave;
+    QTest::newRow("sample melody") << VELMO_EXAMPLES "/Suoni/Melodia.MID"
+                                   << "Sequencer" << SoundCue::Opened::Midi;
+}
+
+void SoundCueTest::playsWhatIsOpened()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, deviceType);
+    QFETCH(SoundCue::Opened, opened);
+
+    open(fileName, deviceType);
+    QCOMPARE(m_cue->opened(), opened);
+    const int beforePlay = listen(outputSize(), 0.2);
+    QCOMPARE_GE(beforePlay, 0);
+    QCOMPARE_LT(beforePlay, kAudible);
+
+    const qint64 from = outputSize();
+    m_cue->setCommand("Play");
+    QCOMPARE_GE(listen(from, 0.5), kAudible);
+    m_cue->setCommand("close");
+    QCOMPARE(m_cue->opened(), SoundCue::Opened::Nothing);
+}
+
+void SoundCueTest::closeCutsOffLongSound()
+{
+    open(path("long.wav"), "WaveAudio");
+    const qint64 from = outputSize();
+    m_cue->setCommand("Play");
+    QCOMPARE_GE(listen(from, 0.3), kAudible);
+
+    const qint64 closedAt = outputSize();
+    m_cue->setCommand("close");
+    // Past what was already on its way, half a second of output is silent, well before the
+    // ten-second tone would have ended.
+    const int after = listen(closedAt + kInFlight, 0.5);
+    QCOMPARE_GE(after, 0);
+    QCOMPARE_LT(after, kAudible);
+}
+
+void SoundCueTest::openWhilePlayingStopsTheOldSound()
+{
+    open(path("long.wav"), "WaveAudio");
+    const qint64 from = outputSize();
+    m_cue->setCommand("Play");
+    QCOMPARE_GE(listen(from, 0.3), kAudible);
+
+    const qint64 reopenedAt = outputSize();
+    open(path("tune.mid"), "Sequencer");
+    QCOMPARE(m_cue->opened(), SoundCue::Opened::Midi);
+    const int after = listen(reopenedAt + kInFlight, 0.5);
+    m_cue->setCommand("close");
+    QCOMPARE_GE(after, 0);
+    QCOMPARE_LT(after, kAudible);
+}
+
+void SoundCueTest::badFileStaysSilentAndNextOnePlays_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("deviceType");
+
+    const QByteArray wave = fixture::toneWave(0.5);
+    const QByteArray midi = fixture::midiTune();
+
+    QVERIFY(fixture::writeFile(path("Bell.WAV"), wave));
+    QVERIFY(fixture::writeFile(path("empty.wav"), QByteArray()));
+    QVERIFY(fixture::writeFile(path("truncated.wav"), wave.left(30)));
+    QByteArray badFormat = wave;
+    badFormat[20] = '\x34'; // an unknown format tag
+    badFormat[21] = '\x12';
+    QVERIFY(fixture::writeFile(path("badformat.wav"), badFormat));
+    QByteArray badMidi = midi.left(14) + "MTrk\xff\xff\xff\xff";
+    for (int i = 0; i < 1024; ++i)
+        badMidi.append(char(i * 37));
+    QVERIFY(fixture::writeFile(path("corrupt.mid"), badMidi));
+    QVERIFY(fixture::writeFile(path("notes.wav"), "Domanda 1: quanto fa 2 + 2?\r\n"));
+    QVERIFY(QDir(m_dir.path()).mkdir("folder.wav"));
+    // Reading a pipe that nobody writes would wait for ever.
+    QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.wav")).constData(), 0600), 0);
+    // A valid tone at the start of a file beyond the size the cue reads.
+    QFile big(path("big.wav"));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.write(wave) == wave.size());
+    QVERIFY(big.resize(qint64(40) * 1024 * 1024));
+    big.close();
+
+    QTest::newRow("missing") << path("nowhere.wav") << "WaveAudio";
+    QTest::newRow("other case") << path("bell.wav") << "WaveAudio";
+    QTest::newRow("empty") << path("empty.wav") << "WaveAudio";
+    QTest::newRow("truncated wave") << path("truncated.wav") << "WaveAudio";
+    QTest::newRow("unknown wave format") << path("badformat.wav") << "WaveAudio";
+    QTest::newRow("corrupt midi") << path("corrupt.mid") << "Sequencer";
+    QTest::newRow("text as wave") << path("notes.wav") << "WaveAudio";
+    QTest::newRow("text by content") << path("notes.wav") << "";
+    QTest::newRow("folder") << path("folder.wav") << "WaveAudio";
+    QTest::newRow("pipe") << path("pipe.wav") << "WaveAudio";
+    QTest::newRow("too big") << path("big.wav") << "WaveAudio";
+}
+
+void SoundCueTest::badFileStaysSilentAndNextOnePlays()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, deviceType);
+
+    open(fileName, deviceType);
+    qint64 from = outputSize();
+    m_cue->setCommand("Play");
+    const int bad = listen(from, 0.3);
+    m_cue->setCommand("close");
+    QCOMPARE_GE(bad, 0);
+    QCOMPARE_LT(bad, kAudible);
+
+    open(path("tone.wav"), "WaveAudio");
+    from = outputSize();
+    m_cue->setCommand("Play");
+    QCOMPARE_GE(listen(from, 0.3), kAudible);
+    m_cue->setCommand("close");
+}
+
+void SoundCueTest::deviceTypeKeptOrContentDecides_data()
+{
+    QTest::addColumn<QString>("earlierType");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<SoundCue::Opened>("opened");
+
+    QVERIFY(fixture::writeFile(path("tone.snd"), fixture::toneWave(0.2)));
+    QVERIFY(fixture::writeFile(path("tune.midi"), fixture::midiTune()));
+    QVERIFY(fixture::writeFile(path("notes.mp3"), "not a sound"));
+
+    using O = SoundCue::Opened;
+    QTest::newRow("wave kept, wave content") << "WaveAudio" << path("tone.snd") << O::Wave;
+    QTest::newRow("wave kept, midi content") << "WaveAudio" << path("tune.midi") << O::Nothing;
+    QTest::newRow("sequencer kept, midi content") << "Sequencer" << path("tune.midi") << O::Midi;
+    QTest::newRow("sequencer kept, wave content") << "Sequencer" << path("tone.snd") << O::Nothing;
+    QTest::newRow("lower-case sequencer kept") << "sequencer" << path("tune.midi") << O::Midi;
+    QTest::newRow("none, wave content") << QString() << path("tone.snd") << O::Wave;
+    QTest::newRow("none, midi content") << QString() << path("tune.midi") << O::Midi;
+    QTest::newRow("none, not a sound") << QString() << path("notes.mp3") << O::Nothing;
+}
+
+void SoundCueTest::deviceTypeKeptOrContentDecides()
+{
+    QFETCH(QString, earlierType);
+    QFETCH(QString, fileName);
+    QFETCH(SoundCue::Opened, opened);
+
+    // A cue of its own, to start without a device type; the output stays open for m_cue.
+    SoundCue cue;
+    if (!earlierType.isNull()) {
+        // An earlier question sets the type and plays its sound.
+        cue.setDeviceType(earlierType);
+        cue.setFileName(path(earlierType.startsWith('W') ? "tone.wav" : "tune.mid"));
+        cue.setCommand("Open");
+        QVERIFY(cue.opened() != SoundCue::Opened::Nothing);
+        cue.setCommand("close");
+    }
+    // This question's name ends neither in wav nor in mid: it sets no device type.
+    cue.setFileName(fileName);
+    cue.setCommand("Open");
+    QCOMPARE(cue.opened(), opened);
+}
+
+void SoundCueTest::commandNamesIgnoreCase_data()
+{
+    QTest::addColumn<QStringList>("openPlayClose");
+
+    QTest::newRow("upper case") << QStringList{"OPEN", "PLAY", "CLOSE"};
+    QTest::newRow("lower case") << QStringList{"open", "play", "close"};
+    QTest::newRow("mixed case") << QStringList{"oPeN", "pLaY", "Close"};
+}
+
+void SoundCueTest::commandNamesIgnoreCase()
+{
+    QFETCH(QStringList, openPlayClose);
+
+    m_cue->setDeviceType("WAVEAUDIO");
+    m_cue->setFileName(path("long.wav"));
+    m_cue->setCommand(openPlayClose[0]);
+    QCOMPARE(m_cue->opened(), SoundCue::Opened::Wave);
+    // Commands the control does not know change nothing.
+    m_cue->setCommand("Stop");
+    m_cue->setCommand(QString());
+    QCOMPARE(m_cue->opened(), SoundCue::Opened::Wave);
+
+    const qint64 from = outputSize();
+    m_cue->setCommand(openPlayClose[1]);
+    QCOMPARE_GE(listen(from, 0.3), kAudible);
+    m_cue->setCommand(openPlayClose[2]);
+    QCOMPARE(m_cue->opened(), SoundCue::Opened::Nothing);
+    // A second close, and a play with nothing open, are harmless.
+    m_cue->setCommand(openPlayClose[2]);
+    m_cue->setCommand(openPlayClose[1]);
+    QCOMPARE(m_cue->opened(), SoundCue::Opened::Nothing);
+}
+
+void SoundCueTest::benchmarkOpenPlayClose_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("deviceType");
+
+    QTest::newRow("wave") << path("tone.wav") << "WaveAudio";
+    QTest::newRow("midi") << path("tune.mid") << "Sequencer";
+}
+
+// The time the window waits for one cue: open it, start it, close it.
+void SoundCueTest::benchmarkOpenPlayClose()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, deviceType);
+
+    QBENCHMARK
+    {
+        open(fileName, deviceType);
+        m_cue->setCommand("Play");
+        m_cue->setCommand("close");
+    }
+}
+
+QTEST_GUILESS_MAIN(SoundCueTest)
+#include "tst_soundcue.moc"

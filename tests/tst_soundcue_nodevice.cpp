@@ -1,0 +1,110 @@
+// The sound cue on a machine where no audio output can be opened, and what happens when one
+// becomes available later. SDL keeps its audio state for the whole process, so this runs apart
+// from the tests that play through a working output.
+
+#include "SoundCue.h"
+#include "SoundFixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class SoundCueNoDeviceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void silentWithoutOutput_data();
+    void silentWithoutOutput();
+    void benchmarkCommandsWithoutOutput();
+    void outputOpenedOnALaterOpen();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    void openAndPlay(SoundCue& cue, const QString& fileName, const QString& deviceType);
+
+    QTemporaryDir m_dir;
+};
+
+void SoundCueNoDeviceTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(fixture::writeFile(path("tone.wav"), fixture::toneWave(1.0)));
+    QVERIFY(fixture::writeFile(path("tune.mid"), fixture::midiTune()));
+}
+
+void SoundCueNoDeviceTest::openAndPlay(SoundCue& cue, const QString& fileName,
+                                       const QString& deviceType)
+{
+    cue.setNotify(false);
+    cue.setWait(true);
+    cue.setShareable(false);
+    cue.setDeviceType(deviceType);
+    cue.setFileName(fileName);
+    cue.setCommand("Open");
+    cue.setCommand("Play");
+}
+
+void SoundCueNoDeviceTest::silentWithoutOutput_data()
+{
+    QTest::addColumn<QByteArray>("driver");
+    QTest::addColumn<QString>("diskFile");
+
+    // SDL does not start at all, or starts but cannot open its output file.
+    QTest::newRow("unknown driver") << QByteArray("velmo-no-such-driver") << QString();
+    QTest::newRow("output cannot open") << QByteArray("disk") << path("missing/output.raw");
+}
+
+void SoundCueNoDeviceTest::silentWithoutOutput()
+{
+    QFETCH(QByteArray, driver);
+    QFETCH(QString, diskFile);
+    qputenv("SDL_AUDIODRIVER", driver);
+    qputenv("SDL_DISKAUDIOFILE", diskFile.toLocal8Bit());
+
+    SoundCue cue;
+    cue.setCommand("close");
+    openAndPlay(cue, path("tone.wav"), "WaveAudio");
+    QCOMPARE(cue.opened(), SoundCue::Opened::Nothing);
+    cue.setCommand("close");
+    openAndPlay(cue, path("tune.mid"), "Sequencer");
+    QCOMPARE(cue.opened(), SoundCue::Opened::Nothing);
+    cue.setCommand("close");
+}
+
+// The time one question spends on its cue when there is no output.
+void SoundCueNoDeviceTest::benchmarkCommandsWithoutOutput()
+{
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", path("missing/output.raw").toLocal8Bit());
+    SoundCue cue;
+    QBENCHMARK
+    {
+        openAndPlay(cue, path("tune.mid"), "Sequencer");
+        cue.setCommand("close");
+    }
+}
+
+void SoundCueNoDeviceTest::outputOpenedOnALaterOpen()
+{
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", path("missing/output.raw").toLocal8Bit());
+    SoundCue cue;
+    openAndPlay(cue, path("tone.wav"), "WaveAudio");
+    QCOMPARE(cue.opened(), SoundCue::Opened::Nothing);
+    cue.setCommand("close");
+
+    // The output can be opened now: the next question's cue plays.
+    const QString output = path("output.raw");
+    qputenv("SDL_DISKAUDIOFILE", output.toLocal8Bit());
+    qputenv("SDL_DISKAUDIODELAY", "4");
+    openAndPlay(cue, path("tone.wav"), "WaveAudio");
+    QCOMPARE(cue.opened(), SoundCue::Opened::Wave);
+    const qint64 heard = qint64(0.3 * fixture::kOutputBytesPerSecond);
+    QVERIFY(QTest::qWaitFor([&] { return fixture::outputSize(output) >= heard; }, 10000));
+    QCOMPARE_GE(fixture::loudest(output, 0, heard), fixture::kAudible);
+    cue.setCommand("close");
+}
+
+QTEST_GUILESS_MAIN(SoundCueNoDeviceTest)
+#include "tst_soundcue_nodevice.moc"
