@@ -116,6 +116,10 @@ void QuizPlayer::cmdOK_Click()
             OK_NEW();
         return;
     }
+    // Confirm is hidden once the answer is judged; a question is judged once whatever
+    // reaches this handler afterwards.
+    if (m_questionJudged)
+        return;
     m_questionJudged = true;
     if (m_state.selectedChoice == m_state.correctChoice) {
         m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\nESATTO"));
