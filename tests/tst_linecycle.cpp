@@ -94,8 +94,8 @@ void TestLineCycle::blockShapes_data()
                                  << QStringList{"a1", "a2", "", "", ""} << 1;
     QTest::newRow("marker_at_6") << QStringList{"Domanda", "", "a1", "a2", "a3", "#3"} << "11100"
                                  << QStringList{"a1", "a2", "a3", "", ""} << 3;
-    QTest::newRow("marker_at_7") << QStringList{"Domanda", "", "a1", "a2", "a3", "a4", "#4"} << "11110"
-                                 << QStringList{"a1", "a2", "a3", "a4", ""} << 4;
+    QTest::newRow("marker_at_7") << QStringList{"Domanda", "", "a1", "a2", "a3", "a4", "#4"}
+                                 << "11110" << QStringList{"a1", "a2", "a3", "a4", ""} << 4;
     QTest::newRow("marker_at_8") << five + QStringList{"#5"} << "11111" << five.mid(2) << 5;
     QTest::newRow("marker_at_9") << five + QStringList{"ignorata", "#1"} << "11111" << five.mid(2)
                                  << 1;
@@ -107,10 +107,10 @@ void TestLineCycle::blockShapes_data()
         << QStringList{"#uno", "#due", "", "", ""} << 1;
     QTest::newRow("marker_with_text") << QStringList{"Domanda", "", "a1", "a2", "a3", "#risposta 3"}
                                       << "11100" << QStringList{"a1", "a2", "a3", "", ""} << 3;
-    QTest::newRow("marker_ending_in_letter") << QStringList{"Domanda", "", "a1", "a2", "#x"} << "11000"
-                                             << QStringList{"a1", "a2", "", "", ""} << 0;
-    QTest::newRow("marker_hash_only") << QStringList{"Domanda", "", "a1", "a2", "a3", "#"} << "11100"
-                                      << QStringList{"a1", "a2", "a3", "", ""} << 0;
+    QTest::newRow("marker_ending_in_letter") << QStringList{"Domanda", "", "a1", "a2", "#x"}
+                                             << "11000" << QStringList{"a1", "a2", "", "", ""} << 0;
+    QTest::newRow("marker_hash_only") << QStringList{"Domanda", "", "a1", "a2", "a3", "#"}
+                                      << "11100" << QStringList{"a1", "a2", "a3", "", ""} << 0;
 }
 
 void TestLineCycle::blockShapes()
@@ -228,7 +228,8 @@ void TestLineCycle::endOfFile_data()
 
     const QStringList none = {"", "", "", "", ""};
     QTest::newRow("after_marker") << kFirst << "11111" << "00000" << none << 100;
-    QTest::newRow("blank_line_after_marker") << kFirst + "\r\n" << "11111" << "00000" << none << 100;
+    QTest::newRow("blank_line_after_marker")
+        << kFirst + "\r\n" << "11111" << "00000" << none << 100;
     QTest::newRow("after_first_answer") << kFirst + "Q\r\n\r\nuno\r\n" << "11111" << "10000"
                                         << QStringList{"uno", "", "", "", ""} << 100;
     // The options after the position reached are hidden as after a marker there, even
@@ -424,7 +425,8 @@ void TestLineCycle::commasInLines()
     // block moves down one place: "tra queste?" becomes the picture line, the blank line the
     // first answer, and "Milano" the third answer instead of the marker.
     PlayerFixture f;
-    f.open(write("q.vlm", "\"Roma, Milano o Napoli?\"\r\n\r\n\"Roma, nel Lazio\"\r\nMilano\r\n#1\r\n"
+    f.open(write("q.vlm", "\"Roma, Milano o Napoli?\"\r\n\r\n"
+                          "\"Roma, nel Lazio\"\r\nMilano\r\n#1\r\n"
                           "Quale citta, tra queste?\r\n\r\nRoma\r\nMilano\r\n#1\r\n"
                           "Ultima\r\n\r\nsi\r\nno\r\n#2\r\n"));
     QCOMPARE(f.caption(Control::lblVelmo), QStringLiteral("\r\nRoma, Milano o Napoli?"));

@@ -58,7 +58,7 @@ void TestPathResolver::resolve_data()
     QTest::newRow("twin_folders_x") << "DOPPIA\\x.bmp" << "quiz/doppia/x.bmp";
     QTest::newRow("twin_folders_y") << "DOPPIA\\y.bmp" << "quiz/Doppia/y.bmp";
     QTest::newRow("exact_name_is_a_folder") << "nome.bmp" << "quiz/Nome.bmp";
-    QTest::newRow("drive_letter_tail") << "C:\\Quiz\\Immagini\\Cane.jpg" << "quiz/immagini/cane.jpg";
+    QTest::newRow("drive_letter_tail") << "C:\\Q\\Immagini\\Cane.jpg" << "quiz/immagini/cane.jpg";
     QTest::newRow("drive_letter_file_only") << "D:\\vecchio\\posto\\cane.jpg" << "";
     QTest::newRow("rooted_tail") << "\\Quiz\\immagini\\cane.jpg" << "quiz/immagini/cane.jpg";
     QTest::newRow("unc_tail") << "\\\\server\\quiz\\Foto\\gatto.bmp" << "quiz/Foto/GATTO.bmp";

@@ -7,16 +7,27 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/examples/Immagini"
 mkdir -p "$out"
-command -v convert >/dev/null || { echo "convert is missing: apt-get install imagemagick" >&2; exit 1; }
+if ! command -v convert >/dev/null; then
+    echo "convert is missing: apt-get install imagemagick" >&2
+    exit 1
+fi
 
 font=DejaVu-Sans
 bold=DejaVu-Sans-Bold
 
 # bmp OUT DRAWING... and jpg OUT DRAWING... write one picture each.
 # Small BMPs: 16 colours, run-length coded, no metadata.
-bmp() { local to=$1; shift; convert "$@" -strip -dither None -colors 16 -type Palette -compress RLE "BMP3:$to"; }
+bmp() {
+    local to=$1
+    shift
+    convert "$@" -strip -dither None -colors 16 -type Palette -compress RLE "BMP3:$to"
+}
 # JPEGs without metadata, so that the files do not change from one run to the next.
-jpg() { local to=$1; shift; convert "$@" -strip -quality 82 -sampling-factor 2x2 "$to"; }
+jpg() {
+    local to=$1
+    shift
+    convert "$@" -strip -quality 82 -sampling-factor 2x2 "$to"
+}
 
 # A dog in profile, from ellipses, on a meadow (360 x 260).
 jpg "$out/cane.jpg" \
@@ -42,7 +53,8 @@ bmp "$out/gatto.bmp" \
     -draw 'circle 120,80 120,122' \
     -draw 'polygon 86,58 92,18 116,44' -draw 'polygon 154,58 148,18 124,44' \
     -draw 'ellipse 185,205 45,10 0,360' \
-    -fill '#9be15d' -stroke none -draw 'ellipse 104,76 8,10 0,360' -draw 'ellipse 136,76 8,10 0,360' \
+    -fill '#9be15d' -stroke none \
+    -draw 'ellipse 104,76 8,10 0,360' -draw 'ellipse 136,76 8,10 0,360' \
     -fill black -draw 'ellipse 104,76 3,9 0,360' -draw 'ellipse 136,76 3,9 0,360' \
     -fill '#f28cb1' -draw 'polygon 114,92 126,92 120,100' \
     -stroke '#222222' -strokewidth 1 \
