@@ -11,45 +11,45 @@ bool isFile(const QString& path)
     return QFileInfo(path).isFile();
 }
 
-// Walks the components of a relative or absolute path, taking at each level the entry of
-// that name, or else the first entry (in name order) whose name matches ignoring case.
-QString matchIgnoringCase(const QString& path)
+// The file that parts[index..] name below dir: at each level the entry of that exact name,
+// else every entry whose name matches ignoring case, in name order. Each candidate is followed
+// down to the end, since two folders may differ only in case and one of them may lack the
+// file, and an entry of the right name may be a folder where a file is wanted.
+QString findBelow(const QString& dir, const QStringList& parts, qsizetype index)
 {
-    const bool absolute = path.startsWith(u'/');
-    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-    if (parts.isEmpty())
+    const QString& part = parts.at(index);
+    const bool last = index == parts.size() - 1;
+    const auto follow = [&](const QString& path) -> QString {
+        if (last)
+            return isFile(path) ? path : QString();
+        return QFileInfo(path).isDir() ? findBelow(path, parts, index + 1) : QString();
+    };
+
+    const QString direct = QDir(dir).filePath(part);
+    if (QString found = follow(direct); !found.isEmpty())
+        return found;
+    if (part == u"." || part == u"..")
         return QString();
-    QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& part = parts.at(i);
-        const QString direct = QDir(current).filePath(part);
-        const bool last = i == parts.size() - 1;
-        if (part == u"." || part == u".." || QFileInfo::exists(direct)) {
-            current = direct;
+    const QStringList entries = QDir(dir).entryList(
+        (last ? QDir::Files : QDir::Dirs) | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry == part || entry.compare(part, Qt::CaseInsensitive) != 0)
             continue;
-        }
-        const QStringList entries = QDir(current).entryList(
-            (last ? QDir::Files : QDir::Dirs) | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-            QDir::Name);
-        QString found;
-        for (const QString& entry : entries) {
-            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                found = entry;
-                break;
-            }
-        }
-        if (found.isEmpty())
-            return QString();
-        current = QDir(current).filePath(found);
+        if (QString found = follow(QDir(dir).filePath(entry)); !found.isEmpty())
+            return found;
     }
-    return isFile(current) ? current : QString();
+    return QString();
 }
 
 QString exactOrIgnoringCase(const QString& path)
 {
     if (isFile(path))
         return path;
-    return matchIgnoringCase(path);
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return QString();
+    return findBelow(path.startsWith(u'/') ? QStringLiteral("/") : QStringLiteral("."), parts, 0);
 }
 
 bool hasDriveLetter(const QString& path)
@@ -64,8 +64,7 @@ QString resolveQuizPath(const QString& written, const QString& quizFile, const Q
     if (written.isEmpty())
         return QString();
     const QDir cwd(currentDir);
-    const QString asWritten = cwd.filePath(written);
-    if (QString found = exactOrIgnoringCase(asWritten); !found.isEmpty())
+    if (QString found = exactOrIgnoringCase(cwd.filePath(written)); !found.isEmpty())
         return found;
 
     const QString slashed = QString(written).replace(u'\\', u'/');
@@ -77,19 +76,22 @@ QString resolveQuizPath(const QString& written, const QString& quizFile, const Q
     if (quizFile.isEmpty())
         return QString();
     const QDir quizDir = QFileInfo(quizFile).absoluteDir();
-    if (QDir::isRelativePath(slashed) && !hasDriveLetter(slashed)) {
+    const bool drive = hasDriveLetter(slashed);
+    if (!drive && QDir::isRelativePath(slashed)) {
         if (QString found = exactOrIgnoringCase(quizDir.filePath(slashed)); !found.isEmpty())
             return found;
+        return QString();
     }
 
-    if (hasDriveLetter(slashed)) {
-        QStringList parts = slashed.mid(2).split(u'/', Qt::SkipEmptyParts);
-        while (!parts.isEmpty()) {
-            if (QString found = exactOrIgnoringCase(quizDir.filePath(parts.join(u'/')));
-                !found.isEmpty())
-                return found;
-            parts.removeFirst();
-        }
+    // An absolute path from another machine ("C:\Quiz\img\a.bmp", "\Quiz\img\a.bmp",
+    // "\\server\Quiz\img\a.bmp"): the quiz was moved with its files, so its trailing parts
+    // are looked for in the quiz file's folder, the longest first.
+    QStringList parts = (drive ? slashed.mid(2) : slashed).split(u'/', Qt::SkipEmptyParts);
+    while (!parts.isEmpty()) {
+        if (QString found = exactOrIgnoringCase(quizDir.filePath(parts.join(u'/')));
+            !found.isEmpty())
+            return found;
+        parts.removeFirst();
     }
     return QString();
 }

@@ -66,8 +66,9 @@ void QuizPlayer::lineCycle()
             if (loadQuestionPicture(line)) {
                 const QSize frame = m_screen.frame4Size();
                 const QSize picture = m_screen.pictureSize();
-                m_screen.movePicture(QPoint(qRound(float(frame.width() - picture.width()) / 2.0f),
-                                            qRound(float(frame.height() - picture.height()) / 2.0f)));
+                m_screen.movePicture(
+                    QPoint(qRound(float(frame.width() - picture.width()) / 2.0f),
+                           qRound(float(frame.height() - picture.height()) / 2.0f)));
                 m_screen.setVisible(Control::lblTime, false);
                 m_screen.setVisible(Control::Picture1, true);
             }
@@ -116,14 +117,18 @@ void QuizPlayer::cmdOK_Click()
             OK_NEW();
         return;
     }
+    // Confirm is hidden once the answer is judged; a question is judged once whatever
+    // reaches this handler afterwards.
+    if (m_questionJudged)
+        return;
     m_questionJudged = true;
     if (m_state.selectedChoice == m_state.correctChoice) {
         m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\nESATTO"));
         m_state.correctCount = addInt16(m_state.correctCount, 1);
     } else {
         // A marker digit beyond the answers can point outside the lines: then no text.
-        m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\n")
-                                                    + m_state.lineOrEmpty(m_state.correctChoice + 2));
+        const QString rightText = m_state.lineOrEmpty(m_state.correctChoice + 2);
+        m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\n") + rightText);
         m_state.wrongCount = addInt16(m_state.wrongCount, 1);
     }
     m_screen.setVisible(Control::cmdNewVelmo, true);

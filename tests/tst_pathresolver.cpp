@@ -1,0 +1,97 @@
+#include "PathResolver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Resolution of picture and sound paths written in quiz files made on Windows, on a folder
+// tree built for each run:
+//   quiz/quiz.vlm  quiz/a.bmp  quiz/immagini/cane.jpg  quiz/Foto/GATTO.bmp
+//   quiz/Doppia/y.bmp  quiz/doppia/x.bmp  quiz/nome.bmp/ (a folder)  quiz/Nome.bmp
+//   cwd/a.bmp  cwd/locale.bmp  altrove/z.bmp
+class TestPathResolver : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void resolve_data();
+    void resolve();
+    void nothingWithoutQuizFile();
+
+private:
+    void touch(const QString& relative);
+    QTemporaryDir m_root;
+};
+
+void TestPathResolver::touch(const QString& relative)
+{
+    const QString path = m_root.filePath(relative);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+void TestPathResolver::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    for (const char* name : {"quiz/quiz.vlm", "quiz/a.bmp", "quiz/immagini/cane.jpg",
+                             "quiz/Foto/GATTO.bmp", "quiz/Doppia/y.bmp", "quiz/doppia/x.bmp",
+                             "quiz/Nome.bmp", "cwd/a.bmp", "cwd/locale.bmp", "altrove/z.bmp"})
+        touch(QString::fromLatin1(name));
+    QVERIFY(QDir().mkpath(m_root.filePath("quiz/nome.bmp")));
+}
+
+void TestPathResolver::resolve_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("found"); // relative to the root; empty = nothing found
+
+    QTest::newRow("relative_to_current_dir") << "locale.bmp" << "cwd/locale.bmp";
+    QTest::newRow("current_dir_before_quiz_folder") << "a.bmp" << "cwd/a.bmp";
+    QTest::newRow("relative_to_quiz_folder") << "immagini/cane.jpg" << "quiz/immagini/cane.jpg";
+    QTest::newRow("backslashes") << "immagini\\cane.jpg" << "quiz/immagini/cane.jpg";
+    QTest::newRow("file_case_differs") << "immagini\\Cane.JPG" << "quiz/immagini/cane.jpg";
+    QTest::newRow("folder_case_differs") << "IMMAGINI\\cane.jpg" << "quiz/immagini/cane.jpg";
+    QTest::newRow("both_cases_differ") << "foto\\gatto.BMP" << "quiz/Foto/GATTO.bmp";
+    QTest::newRow("twin_folders_x") << "DOPPIA\\x.bmp" << "quiz/doppia/x.bmp";
+    QTest::newRow("twin_folders_y") << "DOPPIA\\y.bmp" << "quiz/Doppia/y.bmp";
+    QTest::newRow("exact_name_is_a_folder") << "nome.bmp" << "quiz/Nome.bmp";
+    QTest::newRow("drive_letter_tail") << "C:\\Q\\Immagini\\Cane.jpg" << "quiz/immagini/cane.jpg";
+    QTest::newRow("drive_letter_file_only") << "D:\\vecchio\\posto\\cane.jpg" << "";
+    QTest::newRow("rooted_tail") << "\\Quiz\\immagini\\cane.jpg" << "quiz/immagini/cane.jpg";
+    QTest::newRow("unc_tail") << "\\\\server\\quiz\\Foto\\gatto.bmp" << "quiz/Foto/GATTO.bmp";
+    QTest::newRow("absolute_as_written") << "@root/altrove/z.bmp" << "altrove/z.bmp";
+    QTest::newRow("absolute_case_differs") << "@root/ALTROVE/Z.BMP" << "altrove/z.bmp";
+    QTest::newRow("parent_folder") << "..\\altrove\\z.bmp" << "altrove/z.bmp";
+    QTest::newRow("missing") << "immagini\\topo.jpg" << "";
+    QTest::newRow("folder") << "immagini" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestPathResolver::resolve()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, found);
+    written.replace(QStringLiteral("@root"), m_root.path());
+    const QString result =
+        resolveQuizPath(written, m_root.filePath("quiz/quiz.vlm"), m_root.filePath("cwd"));
+    if (found.isEmpty()) {
+        QCOMPARE(result, QString());
+        return;
+    }
+    QVERIFY2(!result.isEmpty(), qPrintable(written));
+    QCOMPARE(QFileInfo(result).canonicalFilePath(),
+             QFileInfo(m_root.filePath(found)).canonicalFilePath());
+}
+
+void TestPathResolver::nothingWithoutQuizFile()
+{
+    // Only the current folder is searched when no quiz file is known.
+    QCOMPARE(resolveQuizPath("immagini\\cane.jpg", QString(), m_root.filePath("cwd")), QString());
+    QVERIFY(!resolveQuizPath("LOCALE.BMP", QString(), m_root.filePath("cwd")).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPathResolver)
+#include "tst_pathresolver.moc"
