@@ -2,7 +2,10 @@
 
 #include "VbText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeySequence>
+#include <QPainter>
+#include <QTextDocument>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -21,6 +24,34 @@ void CaptionLabel::setCaption(const QString& caption)
 {
     m_caption = caption;
     setText(captionToHtml(caption));
+}
+
+void CaptionLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect();
+
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font());
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(option);
+    document.setHtml(text());
+    document.setTextWidth(area.width());
+
+    int top = area.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += (area.height() - qRound(document.size().height())) / 2;
+    painter.setClipRect(area);
+    painter.translate(area.left(), top);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text,
+                             palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled,
+                                             foregroundRole()));
+    document.documentLayout()->draw(&painter, context);
 }
 
 OptionButton::OptionButton(QWidget* parent)

@@ -13,6 +13,11 @@ public:
     void setCaption(const QString& caption);
     QString caption() const { return m_caption; }
 
+protected:
+    // Draws the text from the very top of the label (QLabel would add a margin), wrapped at
+    // word boundaries and clipped to the label.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QString m_caption;
 };

@@ -373,6 +373,8 @@ void Form1::messageBox(const QString& text, MessageIcon icon)
     QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     QuizPlayer::kTitle, text, QMessageBox::Ok, this);
     box.exec();
+    // Without a window manager nobody gives the focus back; access keys need it.
+    activateWindow();
 }
 
 std::optional<QString> Form1::chooseFile(const QString& filters, int selectedFilter,
@@ -381,7 +383,9 @@ std::optional<QString> Form1::chooseFile(const QString& filters, int selectedFil
     if (m_fileChooser)
         return m_fileChooser(lastFileName);
     std::unique_ptr<QFileDialog> dialog(makeFileDialog(filters, selectedFilter, lastFileName));
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    activateWindow();
+    if (!accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     return dialog->selectedFiles().constFirst();
 }
