@@ -342,7 +342,8 @@ void TestTimedWait::anotherQuizOpenedDuringWait()
     // The new quiz is on screen, and the interrupted question was neither timed out nor judged.
     QCOMPARE(f.screen.clock - f.screen.start, 3.0);
     QCOMPARE(f.player.state().fileName, second);
-    QCOMPARE(f.caption(Control::lblVelmo), QStringLiteral("\r\n") + RecordText::pad("Seconda", 120));
+    QCOMPARE(f.caption(Control::lblVelmo),
+             QStringLiteral("\r\n") + RecordText::pad("Seconda", 120));
     QCOMPARE(f.player.state().questionNumber, qint16(1));
     QCOMPARE(f.player.state().wrongCount, qint16(0));
     QCOMPARE(f.caption(Control::txtAnswer), QString());
