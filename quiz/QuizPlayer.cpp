@@ -68,6 +68,9 @@ void QuizPlayer::mnuApri_Click()
     m_channel.close();
     closeSoundCue();
     ++m_run;
+    // The countdown of an interrupted wait would otherwise stay on over the next quiz.
+    m_screen.setCaption(Control::lblTime, QString());
+    m_screen.setVisible(Control::lblTime, false);
     m_state.questionNumber = 0;
     m_state.recordNumber = 0;
 

@@ -43,7 +43,7 @@ bool parseRecordText(QuizState& s, QString* problem)
         return true;
     if (text.size() < kRecordFixedWidth) {
         if (problem)
-            *problem = QStringLiteral("il testo ha %1 caratteri invece di almeno %2")
+            *problem = QStringLiteral("il testo è lungo %1 invece di almeno %2 caratteri")
                            .arg(text.size())
                            .arg(kRecordFixedWidth);
         return false;

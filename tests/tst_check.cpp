@@ -52,7 +52,7 @@ void TestCheck::warnings_data()
                                  << QStringList{"2:immagine non leggibile"};
     QTest::newRow("odd_text") << "odd_text.vlm" << "OLD" << 1 << QStringList{"1:né UTF-8"};
     QTest::newRow("short_record") << "short_record.vlm" << "NEW" << 1
-                                  << QStringList{"1:300 caratteri invece di almeno 520"};
+                                  << QStringList{"1:lungo 300 invece di almeno 520"};
     QTest::newRow("number_range") << "number_range.vlm" << "NEW" << 1
                                   << QStringList{"2:40000 è fuori dall'intervallo"};
     QTest::newRow("one_item") << "one_item.vlm" << "NEW" << 0

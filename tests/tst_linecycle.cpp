@@ -191,15 +191,18 @@ void TestLineCycle::pictureLine()
     picture("grande.jpg", {600, 401});
     picture("immagini/cane.jpg", {200, 201});
     write("testo.bmp", "non sono una figura\r\n");
-    const QString quiz = write("q.vlm", block({"Domanda", second, "a1", "a2", "#1"}));
+    const QString quiz = write("q.vlm", block({"Prima", "", "b1", "b2", "#1"})
+                                            + block({"Domanda", second, "a1", "a2", "#1"}));
 
     PlayerFixture f;
-    f.screen.setVisible(Control::lblTime, true);
-    f.screen.picture = QSize(296, 181);
-    f.screen.loadedPicture = QStringLiteral("-");
     // The current folder is the test's own, not the quiz folder.
     QVERIFY(QDir::currentPath() != m_dir.path());
     f.open(quiz);
+    // The cycle hides the countdown only when a picture is shown.
+    f.screen.setVisible(Control::lblTime, true);
+    f.screen.picture = QSize(296, 181);
+    f.screen.loadedPicture = QStringLiteral("-");
+    f.player.cmdNewVelmo_Click();
 
     QCOMPARE(f.visible(Control::Picture1), shown);
     QCOMPARE(f.visible(Control::lblTime), !shown);

@@ -1,0 +1,373 @@
+#include "FakeScreen.h"
+#include "RecordQuiz.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The fake window, also keeping every countdown text with the second it was written at and
+// the second the countdown was put away, and letting a test look at the window just before.
+class LoggingScreen : public FakeScreen
+{
+public:
+    double start = 0;
+    QStringList countdown; // "text@seconds since start", empty texts left out
+    double hiddenAt = -1;
+    std::function<void()> beforeCountdownHidden;
+
+    void setCaption(Control control, const QString& text) override
+    {
+        if (control == Control::lblTime && !text.isEmpty())
+            countdown << text + u'@' + QString::number(clock - start);
+        FakeScreen::setCaption(control, text);
+    }
+    void setVisible(Control control, bool visible) override
+    {
+        if (control == Control::lblTime && !visible && controls[control].visible) {
+            hiddenAt = clock - start;
+            if (beforeCountdownHidden) {
+                const auto look = std::move(beforeCountdownHidden);
+                beforeCountdownHidden = nullptr;
+                look();
+            }
+        }
+        FakeScreen::setVisible(control, visible);
+    }
+};
+
+struct WaitFixture
+{
+    LoggingScreen screen;
+    FakeSound sound;
+    QuizPlayer player{screen, sound};
+
+    WaitFixture()
+    {
+        screen.player = &player;
+        player.Form_Load();
+        // Timer1 off, as the judging of a question leaves it: the next wait starts its rhythm.
+        screen.setTimerEnabled(false);
+        screen.start = screen.clock;
+    }
+    void open(const QString& path)
+    {
+        screen.fileAnswers.push_back(path);
+        player.mnuApri_Click();
+    }
+    QString caption(Control c) const { return screen.caption(c); }
+    bool visible(Control c) const { return screen[c].visible; }
+    bool enabled(Control c) const { return screen[c].enabled; }
+    // Schedules "seconds:what" steps: what is an option number, "ok", "esci", "closed".
+    void script(const QString& steps)
+    {
+        for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts)) {
+            const double at = step.section(u':', 0, 0).toDouble();
+            const QString what = step.section(u':', 1);
+            screen.at(screen.start + at, [this, what] {
+                if (what == u"ok")
+                    player.cmdOK_Click();
+                else if (what == u"esci")
+                    player.mnuEsci_Click();
+                else if (what == u"closed")
+                    player.windowClosed();
+                else
+                    screen.clickOption(what.toInt());
+            });
+        }
+    }
+};
+
+// What the window looks like at the moment a wait has ended.
+struct AfterWait
+{
+    int selectedChoice = -1;
+    int autoConfirm = -1;
+    bool timerOn = false;
+    bool optionsEnabled = false;
+    bool cmdOKEnabled = false;
+    bool cmdNewVelmoEnabled = false;
+    bool countdownShown = false;
+    double at = -1;
+};
+
+AfterWait look(WaitFixture& f)
+{
+    AfterWait w;
+    const QuizState& s = f.player.state();
+    w.selectedChoice = s.selectedChoice;
+    w.autoConfirm = s.autoConfirm;
+    w.timerOn = f.screen.timerEnabled();
+    w.optionsEnabled = true;
+    for (int i = 1; i <= 5; ++i)
+        w.optionsEnabled = w.optionsEnabled && f.enabled(optionControl(i));
+    w.cmdOKEnabled = f.screen[Control::cmdOK].enabled;
+    w.cmdNewVelmoEnabled = f.screen[Control::cmdNewVelmo].enabled;
+    w.countdownShown = f.screen[Control::lblTime].visible;
+    w.at = f.screen.clock - f.screen.start;
+    return w;
+}
+
+} // namespace
+
+class TestTimedWait : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+    void countdown_data();
+    void countdown();
+    void timeOutConfirmsAutomatically();
+    void waitWithoutAutomaticConfirmation_data();
+    void waitWithoutAutomaticConfirmation();
+    void userEndsTheWait_data();
+    void userEndsTheWait();
+    void warningHeldPastTheDeadline();
+    void programEndsDuringWait_data();
+    void programEndsDuringWait();
+    void anotherQuizOpenedDuringWait();
+    void waitSleepsUntilSomethingHappens();
+
+private:
+    // A quiz of one record whose answer is timed; the right answer is 3, judged in mode "Y".
+    QString timedAnswerQuiz(const QString& seconds, const QString& name = "timed.vlm");
+    QTemporaryDir m_dir;
+};
+
+QString TestTimedWait::timedAnswerQuiz(const QString& seconds, const QString& name)
+{
+    RecordText r;
+    r.answerTimed = "Y";
+    r.answerTime = seconds;
+    r.question = "A tempo";
+    r.rightAnswer = "3";
+    return writeFile(m_dir.filePath(name), recordQuiz({{"1", r.text()}}));
+}
+
+void TestTimedWait::countdown_data()
+{
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<double>("endsAt");
+    // "0" at the start, then one tick a second; the judging puts it away when the wait ends.
+    QTest::newRow("five") << "   5"
+                          << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"} << 6.0;
+    QTest::newRow("zero_blank_field") << "    " << QStringList{"0@0", "0@1"} << 1.0;
+    QTest::newRow("minus_one_ends_at_once") << "  -1" << QStringList{"0@0"} << 0.0;
+    QTest::newRow("two_and_a_half_in_italian")
+        << " 2.5" << QStringList{"0@0", "2,5@1", "1,5@2", "0,5@3"} << 3.5;
+}
+
+void TestTimedWait::countdown()
+{
+    QFETCH(QString, seconds);
+    QFETCH(QStringList, texts);
+    QFETCH(double, endsAt);
+    WaitFixture f;
+    f.open(timedAnswerQuiz(seconds));
+    QCOMPARE(f.screen.countdown, texts);
+    QCOMPARE(f.screen.hiddenAt, endsAt);
+    QCOMPARE(f.caption(Control::lblTime), QString());
+    QCOMPARE(f.player.state().wrongCount, qint16(1));
+}
+
+void TestTimedWait::timeOutConfirmsAutomatically()
+{
+    WaitFixture f;
+    AfterWait w;
+    f.screen.beforeCountdownHidden = [&] { w = look(f); };
+    f.open(timedAnswerQuiz("   4"));
+
+    QCOMPARE(w.at, 5.0);
+    QCOMPARE(w.selectedChoice, 7);
+    QCOMPARE(w.autoConfirm, 0);
+    QVERIFY(!w.timerOn);
+    QVERIFY(w.optionsEnabled);
+    QVERIFY(w.cmdOKEnabled);
+    QVERIFY(w.cmdNewVelmoEnabled);
+    QVERIFY(w.countdownShown);
+
+    // Then the time-out is judged.
+    QCOMPARE(f.caption(Control::txtAnswer), QStringLiteral("\r\nIL TEMPO E' SCADUTO"));
+    QCOMPARE(f.player.state().wrongCount, qint16(1));
+    QVERIFY(!f.visible(Control::lblTime));
+    QVERIFY(!f.visible(Control::cmdOK));
+    QVERIFY(f.visible(Control::cmdNewVelmo));
+}
+
+void TestTimedWait::waitWithoutAutomaticConfirmation_data()
+{
+    QTest::addColumn<QString>("answerTimed");
+    QTest::newRow("answer_not_timed") << "N";
+    // The timed answer comes after the picture; its automatic confirmation is not armed yet.
+    QTest::newRow("answer_timed_afterwards") << "Y";
+}
+
+void TestTimedWait::waitWithoutAutomaticConfirmation()
+{
+    QFETCH(QString, answerTimed);
+    const QString picture = m_dir.filePath("foto.png");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture));
+    RecordText r;
+    r.pictureTimed = "Y";
+    r.timeLimit = "   2";
+    r.picture = "foto.png";
+    r.answerTimed = answerTimed;
+    r.answerTime = "   1";
+
+    WaitFixture f;
+    AfterWait w;
+    f.screen.beforeCountdownHidden = [&] { w = look(f); };
+    f.open(writeFile(m_dir.filePath("picture.vlm"), recordQuiz({{"1", r.text()}})));
+
+    QCOMPARE(w.at, 3.0);
+    QCOMPARE(w.selectedChoice, 0);
+    QCOMPARE(w.autoConfirm, 0);
+    QVERIFY(w.timerOn);
+    QVERIFY(w.optionsEnabled);
+    QVERIFY(w.cmdOKEnabled);
+    QVERIFY(w.cmdNewVelmoEnabled);
+    QVERIFY(w.countdownShown);
+}
+
+void TestTimedWait::userEndsTheWait_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<double>("judgedAt");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("wrong");
+    QTest::addColumn<int>("warnings");
+    // A ten-second timed answer; the right answer is 3.
+    QTest::newRow("answer_confirmed_at_2")
+        << "2:3 2:ok" << 2.0 << "RISPOSTA ESATTA" << 1 << 0 << 0;
+    QTest::newRow("wrong_answer_confirmed_at_6")
+        << "5:1 6:ok" << 6.0 << "RISPOSTA ERRATA!" << 0 << 1 << 0;
+    QTest::newRow("confirm_without_answer_then_click_at_4")
+        << "2:ok 4:3" << 4.0 << "RISPOSTA ESATTA" << 1 << 0 << 1;
+    QTest::newRow("clicked_never_confirmed")
+        << "2:3" << 11.0 << "IL TEMPO E' SCADUTO" << 0 << 1 << 0;
+    QTest::newRow("answer_changed_then_confirmed")
+        << "2:1 3:3 4:ok" << 4.0 << "RISPOSTA ESATTA" << 1 << 0 << 0;
+}
+
+void TestTimedWait::userEndsTheWait()
+{
+    QFETCH(QString, steps);
+    QFETCH(double, judgedAt);
+    QFETCH(QString, verdict);
+    QFETCH(int, right);
+    QFETCH(int, wrong);
+    QFETCH(int, warnings);
+    WaitFixture f;
+    f.script(steps);
+    f.open(timedAnswerQuiz("  10"));
+    const int closes = f.sound.count("Command=close");
+
+    // The wait ended at once, judged once; the countdown stopped there.
+    QCOMPARE(f.screen.hiddenAt, judgedAt);
+    QCOMPARE(f.screen.clock - f.screen.start, judgedAt);
+    const QStringList texts = f.screen.countdown;
+    QCOMPARE(f.caption(Control::txtAnswer), QStringLiteral("\r\n") + verdict);
+    QCOMPARE(int(f.player.state().correctCount), right);
+    QCOMPARE(int(f.player.state().wrongCount), wrong);
+    QCOMPARE(f.caption(Control::Text1), QString::number(right));
+    QCOMPARE(f.caption(Control::Text2), QString::number(wrong));
+    QCOMPARE(int(f.screen.messages.size()), warnings);
+    QVERIFY(!f.screen.timerEnabled());
+
+    // Nothing is judged later.
+    f.screen.advance(30);
+    QCOMPARE(int(f.player.state().correctCount + f.player.state().wrongCount), 1);
+    QCOMPARE(f.sound.count("Command=close"), closes);
+    QCOMPARE(f.screen.countdown, texts);
+}
+
+void TestTimedWait::warningHeldPastTheDeadline()
+{
+    WaitFixture f;
+    f.script("2:ok");
+    // The warning stays open for twelve seconds while Timer1 goes on ticking.
+    f.screen.onMessageBox = [&f](const QString&) { f.screen.advance(12); };
+    f.open(timedAnswerQuiz("  10"));
+
+    QCOMPARE(f.screen.messages, QStringList{"Scegli una risposta!"});
+    QVERIFY(f.screen.countdown.contains("0@11"));
+    QVERIFY(f.screen.countdown.contains("-1@12"));
+    QVERIFY(f.screen.countdown.contains("-3@14"));
+    // Closing the warning ends the wait by time at once.
+    QCOMPARE(f.screen.hiddenAt, 14.0);
+    QCOMPARE(f.caption(Control::txtAnswer), QStringLiteral("\r\nIL TEMPO E' SCADUTO"));
+    QCOMPARE(f.player.state().wrongCount, qint16(1));
+}
+
+void TestTimedWait::programEndsDuringWait_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("file_esci") << "esci";
+    QTest::newRow("window_closed") << "closed";
+}
+
+void TestTimedWait::programEndsDuringWait()
+{
+    QFETCH(QString, how);
+    WaitFixture f;
+    f.script("3:" + how);
+    f.open(timedAnswerQuiz("  10"));
+
+    QVERIFY(f.player.isEnding());
+    QCOMPARE(f.screen.clock - f.screen.start, 3.0);
+    // Nothing was judged: the wait just ended.
+    QCOMPARE(f.caption(Control::txtAnswer), QString());
+    QCOMPARE(f.player.state().wrongCount, qint16(0));
+    QVERIFY(!f.player.channel().isOpen());
+    QCOMPARE(f.sound.calls.last(), QStringLiteral("Command=close"));
+}
+
+void TestTimedWait::anotherQuizOpenedDuringWait()
+{
+    RecordText other;
+    other.question = "Seconda";
+    other.rightAnswer = "2";
+    const QString second =
+        writeFile(m_dir.filePath("second.vlm"), recordQuiz({{"1", other.text()}}));
+
+    WaitFixture f;
+    f.screen.at(f.screen.start + 3, [&] { f.open(second); });
+    f.open(timedAnswerQuiz("  10"));
+
+    // The new quiz is on screen, and the interrupted question was neither timed out nor judged.
+    QCOMPARE(f.screen.clock - f.screen.start, 3.0);
+    QCOMPARE(f.player.state().fileName, second);
+    QCOMPARE(f.caption(Control::lblVelmo),
+             QStringLiteral("\r\n") + RecordText::pad("Seconda", 120));
+    QCOMPARE(f.player.state().questionNumber, qint16(1));
+    QCOMPARE(f.player.state().wrongCount, qint16(0));
+    QCOMPARE(f.caption(Control::txtAnswer), QString());
+    QVERIFY(f.visible(Control::cmdOK));
+    QVERIFY(f.enabled(Control::cmdOK));
+    // The old countdown is gone with its question.
+    QVERIFY(!f.visible(Control::lblTime));
+
+    f.screen.advance(30);
+    QCOMPARE(f.player.state().wrongCount, qint16(0));
+    f.screen.clickOption(2);
+    f.player.cmdOK_Click();
+    QCOMPARE(f.caption(Control::txtAnswer), QStringLiteral("\r\nRISPOSTA ESATTA"));
+    QCOMPARE(f.player.state().correctCount, qint16(1));
+}
+
+void TestTimedWait::waitSleepsUntilSomethingHappens()
+{
+    WaitFixture f;
+    f.open(timedAnswerQuiz("   9"));
+    // A ten-second wait sleeps from one tick to the next: one pump a tick.
+    QCOMPARE(f.screen.hiddenAt, 10.0);
+    QVERIFY2(f.screen.pumps <= 11, qPrintable(QString::number(f.screen.pumps)));
+}
+
+QTEST_GUILESS_MAIN(TestTimedWait)
+#include "tst_timedwait.moc"
