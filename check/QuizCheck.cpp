@@ -3,7 +3,6 @@
 #include "NumericValue.h"
 #include "PathResolver.h"
 #include "QuizPlayer.h"
-#include "RecordFile.h"
 #include "RecordFormat.h"
 #include "TextDecoding.h"
 

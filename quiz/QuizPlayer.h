@@ -48,6 +48,8 @@ private:
     // Shared by both formats.
     void cl_opt();
     void set_opt();
+    // Empties the question, the correction and the options before a question is set up.
+    void clearQuestionArea();
     bool Velmo_version();
     void lineCycle();
     bool loadQuestionPicture(const QString& written);

@@ -38,16 +38,7 @@ void QuizPlayer::lineCycle()
     int position = 0;
     bool ended = false;
 
-    m_screen.setCaption(Control::txtAnswer, QString());
-    m_screen.setCaption(Control::lblVelmo, QString());
-    for (int i = 1; i <= 5; ++i)
-        m_screen.setCaption(optionControl(i), QString());
-    for (int i = 3; i <= 5; ++i)
-        m_screen.setVisible(optionControl(i), true);
-    m_screen.setVisible(Control::Picture1, false);
-    cl_opt();
-    m_screen.setEnabled(Control::cmdOK, false);
-    m_screen.setEnabled(Control::cmdNewVelmo, false);
+    clearQuestionArea();
 
     for (;;) {
         if (m_channel.atEnd()) {

@@ -28,23 +28,20 @@ bool QuizPlayer::searchRecord(int* badLine)
 {
     *badLine = 0;
     while (!m_channel.atEnd()) {
-        const double number = m_channel.readNumber();
-        const int line = m_channel.itemLine();
-        bool haveText = false;
-        const QString text = m_channel.readText(&haveText);
+        const RecordPair pair = readRecordPair(m_channel);
         // A number beyond the 16-bit range names no question.
-        const auto rounded = roundToInt16(number);
-        if (!rounded)
+        const auto number = roundToInt16(pair.number);
+        if (!number)
             continue;
-        m_state.recordNumber = *rounded;
+        m_state.recordNumber = *number;
         if (m_state.recordNumber != m_state.questionNumber)
             continue;
-        if (!haveText) {
-            *badLine = line;
+        if (!pair.haveText) {
+            *badLine = pair.line;
             return true;
         }
-        m_state.recordText = QuizValue::fromText(text);
-        m_recordLine = line;
+        m_state.recordText = QuizValue::fromText(pair.text);
+        m_recordLine = pair.line;
         return true;
     }
     return false;
@@ -113,16 +110,7 @@ void QuizPlayer::New_version()
         m_channel.close();
         if (m_state.pictureTimed.is(QStringLiteral("Y")))
             m_screen.setTimerEnabled(true);
-        m_screen.setCaption(Control::txtAnswer, QString());
-        m_screen.setCaption(Control::lblVelmo, QString());
-        for (int i = 1; i <= 5; ++i)
-            m_screen.setCaption(optionControl(i), QString());
-        for (int i = 3; i <= 5; ++i)
-            m_screen.setVisible(optionControl(i), true);
-        m_screen.setVisible(Control::Picture1, false);
-        cl_opt();
-        m_screen.setEnabled(Control::cmdOK, false);
-        m_screen.setEnabled(Control::cmdNewVelmo, false);
+        clearQuestionArea();
 
         m_screen.setCaption(Control::lblVelmo, QStringLiteral("\r\n") + m_state.lines[1]);
         startSoundCue();
@@ -264,9 +252,10 @@ void QuizPlayer::OK_NEW()
 
 void QuizPlayer::startSoundCue()
 {
-    if (m_state.soundFile == kFortyBlanks)
+    const std::optional<QString> cue = soundCueName(m_state.soundFile);
+    if (!cue)
         return;
-    const QString name = withoutTrailingBlanks(m_state.soundFile.toLower());
+    const QString& name = *cue;
     m_sound.setNotify(false);
     m_sound.setWait(true);
     m_sound.setShareable(false);

@@ -81,3 +81,27 @@ bool parseRecordText(QuizState& s, QString* problem)
     s.correctChoice = recordAnswerNumber(r.rest());
     return true;
 }
+
+RecordPair readRecordPair(QuizChannel& channel)
+{
+    RecordPair pair;
+    pair.number = channel.readNumber();
+    pair.line = channel.itemLine();
+    pair.numberEndedLine = channel.itemEndedLine();
+    pair.text = channel.readText(&pair.haveText);
+    pair.textLine = channel.itemLine();
+    pair.textEndedLine = channel.itemEndedLine();
+    return pair;
+}
+
+std::optional<QString> soundCueName(const QString& soundField)
+{
+    if (soundField == QString(40, u' '))
+        return std::nullopt;
+    QString name = soundField.toLower();
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1) == u' ')
+        --end;
+    name.truncate(end);
+    return name;
+}
