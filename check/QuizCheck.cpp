@@ -14,6 +14,7 @@
 #include <QJsonArray>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -89,21 +90,6 @@ QString shorten(const QString& text)
     return oneLine.size() > 40 ? oneLine.left(37) + QStringLiteral("...") : oneLine;
 }
 
-int firstOddLine(const QByteArray& bytes)
-{
-    const QString text = decodeQuizText(bytes);
-    int line = 1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == u'\n' || (c == u'\r' && !(i + 1 < text.size() && text.at(i + 1) == u'\n')))
-            ++line;
-        else if ((c < 0x20 && c != u'\t' && c != u'\r' && c != 0x1A) || c == 0x7F
-                 || (c >= 0x80 && c < 0xA0))
-            return line;
-    }
-    return 1;
-}
-
 class Checker
 {
 public:
@@ -143,7 +129,7 @@ public:
     }
 
     void checkLineFormat();
-    void checkRecordFormat();
+    void checkRecordFormat(QuizChannel& channel);
 
 private:
     QString m_path;
@@ -157,11 +143,11 @@ void Checker::checkLineFormat()
     QuizPlayer player(screen, sound);
     QList<Item> items;
     QuizChannel& channel = player.channel();
-    channel.setItemObserver([&](const QString& text) {
+    channel.setItemObserver([&](QStringView text) {
         // The format detection reads the first item once more before play begins.
         if (channel.itemCount() == 1)
             items.clear();
-        items.append({text, channel.itemLine(), channel.itemQuoted(), channel.itemEndedLine()});
+        items.append({text.toString(), channel.itemLine(), channel.itemQuoted(), channel.itemEndedLine()});
     });
 
     // Play the quiz through the player itself, one block per cycle.
@@ -230,16 +216,15 @@ void Checker::checkLineFormat()
     }
 }
 
-void Checker::checkRecordFormat()
+void Checker::checkRecordFormat(QuizChannel& channel)
 {
-    QuizChannel channel;
-    channel.open(m_path);
+    channel.rewind();
 
     struct Entry
     {
         int line;
         bool haveText;
-        QString text;
+        QStringView text;  // into the channel's text, which stays open until all are parsed
     };
     QHash<int, Entry> first;
     while (!channel.atEnd()) {
@@ -272,12 +257,13 @@ void Checker::checkRecordFormat()
     // Play the questions in the player's order, parsing each record into one state that
     // carries over from question to question as the player's does.
     QuizState s;
+    m_report.questions.reserve(first.size());
     int n = 1;
     for (; n <= 32767 && first.contains(n); ++n) {
-        const Entry& e = first.value(n);
+        const Entry& e = *first.constFind(n);
         if (!e.haveText)
             continue;
-        const QString text = e.text;
+        const QString text = e.text.toString();
         s.recordText = QuizValue::fromText(text);
         QString problem;
         if (!parseRecordText(s, &problem)) {
@@ -333,7 +319,7 @@ void Checker::checkRecordFormat()
                                         "applicato"));
         if (q.sound)
             checkSound(e.line, *q.sound);
-        m_report.questions.append(q);
+        m_report.questions.append(std::move(q));
     }
 
     std::map<int, int> unreached;  // line -> number
@@ -370,10 +356,9 @@ CheckReport checkQuizFile(const QString& path)
                                                : file.errorString();
         return report;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
     QuizChannel probe;
-    probe.openBytes(bytes);
+    probe.openBytes(file.readAll());
+    file.close();
     if (probe.atEnd()) {
         report.error = QStringLiteral("il file è vuoto");
         return report;
@@ -382,11 +367,11 @@ CheckReport checkQuizFile(const QString& path)
     report.format = probe.readText().size() == 1 ? QStringLiteral("NEW") : QStringLiteral("OLD");
 
     Checker checker(path, report);
-    if (!isPlainQuizText(bytes))
-        checker.warn(firstOddLine(bytes), QStringLiteral("il testo non è né UTF-8 valido né "
+    if (const int odd = firstUnusualLine(probe.text()))
+        checker.warn(odd, QStringLiteral("il testo non è né UTF-8 valido né "
                                                          "testo Windows-1252 semplice"));
     if (report.format == u"NEW")
-        checker.checkRecordFormat();
+        checker.checkRecordFormat(probe);
     else
         checker.checkLineFormat();
     std::stable_sort(report.warnings.begin(), report.warnings.end(),

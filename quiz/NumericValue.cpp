@@ -1,7 +1,9 @@
 #include "NumericValue.h"
 
-#include <cfenv>
+#include <QVarLengthArray>
+
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -46,60 +48,88 @@ double radixValue(const QString& s, int pos, int base)
 
 } // namespace
 
-double numericValue(const QString& text)
+// The characters of a text that count for its number: blanks, tabs and line feeds are skipped.
+class NumberChars
 {
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text) {
-        if (!isIgnored(c))
-            s.append(c);
+public:
+    explicit NumberChars(QStringView text)
+        : m_text(text)
+    {
+        skip();
+    }
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    QChar peek() const { return atEnd() ? QChar() : m_text.at(m_pos); }
+    QChar next()
+    {
+        const QChar c = peek();
+        ++m_pos;
+        skip();
+        return c;
+    }
+    bool nextIsDigit() const
+    {
+        const QChar c = peek();
+        return c >= u'0' && c <= u'9';
     }
 
-    if (s.size() >= 2 && s.at(0) == u'&') {
-        const QChar kind = s.at(1).toUpper();
-        if (kind == u'H')
-            return radixValue(s, 2, 16);
-        if (kind == u'O')
-            return radixValue(s, 2, 8);
-        return radixValue(s, 1, 8);
+private:
+    void skip()
+    {
+        while (m_pos < m_text.size() && isIgnored(m_text.at(m_pos)))
+            ++m_pos;
+    }
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+double numericValue(QStringView text)
+{
+    NumberChars in(text);
+    if (in.peek() == u'&') {
+        in.next();
+        const QChar kind = in.peek().toUpper();
+        QString digits;
+        if (kind == u'H' || kind == u'O')
+            in.next();
+        while (!in.atEnd())
+            digits.append(in.next());
+        return radixValue(digits, 0, kind == u'H' ? 16 : 8);
     }
 
     // Collect the longest prefix that forms a number and let the C library convert it.
-    QByteArray number;
-    int i = 0;
-    if (i < s.size() && (s.at(i) == u'+' || s.at(i) == u'-'))
-        number.append(char(s.at(i++).unicode()));
+    QVarLengthArray<char, 64> number;
+    if (in.peek() == u'+' || in.peek() == u'-')
+        number.append(char(in.next().unicode()));
     int mantissaDigits = 0;
-    while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) {
-        number.append(char(s.at(i++).unicode()));
+    while (in.nextIsDigit()) {
+        number.append(char(in.next().unicode()));
         ++mantissaDigits;
     }
-    if (i < s.size() && s.at(i) == u'.') {
-        number.append('.');
-        ++i;
-        while (i < s.size() && s.at(i).unicode() < 128 && s.at(i).isDigit()) {
-            number.append(char(s.at(i++).unicode()));
+    if (in.peek() == u'.') {
+        number.append(char(in.next().unicode()));
+        while (in.nextIsDigit()) {
+            number.append(char(in.next().unicode()));
             ++mantissaDigits;
         }
     }
     if (mantissaDigits == 0)
         return 0;
-    if (i < s.size()) {
-        const QChar e = s.at(i).toUpper();
-        if (e == u'E' || e == u'D') {
-            int j = i + 1;
-            QByteArray exponent("e");
-            if (j < s.size() && (s.at(j) == u'+' || s.at(j) == u'-'))
-                exponent.append(char(s.at(j++).unicode()));
-            int expDigits = 0;
-            while (j < s.size() && s.at(j).unicode() < 128 && s.at(j).isDigit()) {
-                exponent.append(char(s.at(j++).unicode()));
-                ++expDigits;
-            }
-            if (expDigits > 0)
-                number.append(exponent);
+    const QChar e = in.peek().toUpper();
+    if (e == u'E' || e == u'D') {
+        in.next();
+        QVarLengthArray<char, 16> exponent;
+        exponent.append('e');
+        if (in.peek() == u'+' || in.peek() == u'-')
+            exponent.append(char(in.next().unicode()));
+        int expDigits = 0;
+        while (in.nextIsDigit()) {
+            exponent.append(char(in.next().unicode()));
+            ++expDigits;
         }
+        if (expDigits > 0)
+            number.append(exponent.constData(), exponent.size());
     }
+    number.append('\0');
     return std::strtod(number.constData(), nullptr);
 }
 
@@ -107,10 +137,11 @@ std::optional<qint16> roundToInt16(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
-    const int oldMode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(value);
-    std::fesetround(oldMode);
+    // Half-way values go to the even neighbour.
+    double rounded = std::floor(value);
+    const double fraction = value - rounded;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0.0))
+        rounded += 1.0;
     if (rounded < -32768.0 || rounded > 32767.0)
         return std::nullopt;
     return qint16(rounded);

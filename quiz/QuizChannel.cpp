@@ -12,9 +12,20 @@ bool isBlank(QChar c)
 }
 
 // CR LF, a lone CR and a lone LF each end one line.
-int lineBreaks(const QString& text)
+int lineBreaks(QStringView text)
 {
-    return int(text.count(u'\n') + text.count(u'\r') - text.count(QStringLiteral("\r\n")));
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return 0;
+    int breaks = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\n')
+            ++breaks;
+        else if (c == u'\r' && !(i + 1 < n && text[i + 1] == u'\n'))
+            ++breaks;
+    }
+    return breaks;
 }
 
 } // namespace
@@ -44,13 +55,19 @@ void QuizChannel::openBytes(const QByteArray& bytes)
     const qsizetype eofMark = m_text.indexOf(QChar(0x1A));
     if (eofMark >= 0)
         m_text.truncate(eofMark);
+    m_open = true;
+    rewind();
+}
+
+void QuizChannel::rewind()
+{
     m_pos = 0;
     m_line = 1;
     m_itemLine = 0;
     m_itemEndedLine = false;
     m_itemUnterminated = false;
+    m_itemQuoted = false;
     m_itemCount = 0;
-    m_open = true;
 }
 
 void QuizChannel::close()
@@ -86,10 +103,15 @@ void QuizChannel::skipLineEnd()
 
 QString QuizChannel::readText(bool* ok)
 {
+    return readItem(ok).toString();
+}
+
+QStringView QuizChannel::readItem(bool* ok)
+{
     if (atEnd()) {
         if (ok)
             *ok = false;
-        return QString();
+        return QStringView();
     }
     if (ok)
         *ok = true;
@@ -99,13 +121,13 @@ QString QuizChannel::readText(bool* ok)
         ++m_pos;
     m_itemLine = m_line;
 
-    QString item;
+    QStringView item;
     m_itemQuoted = m_pos < m_text.size() && m_text.at(m_pos) == u'"';
     if (m_itemQuoted) {
         ++m_pos;
         const qsizetype close = m_text.indexOf(u'"', m_pos);
         const qsizetype end = close < 0 ? m_text.size() : close;
-        item = m_text.mid(m_pos, end - m_pos);
+        item = QStringView(m_text).sliced(m_pos, end - m_pos);
         m_line += lineBreaks(item);
         m_pos = end;
         if (close < 0) {
@@ -122,7 +144,7 @@ QString QuizChannel::readText(bool* ok)
         qsizetype end = m_pos;
         while (end > start && isBlank(m_text.at(end - 1)))
             --end;
-        item = m_text.mid(start, end - start);
+        item = QStringView(m_text).sliced(start, end - start);
     }
 
     if (m_pos < m_text.size() && m_text.at(m_pos) == u',') {
@@ -140,5 +162,5 @@ QString QuizChannel::readText(bool* ok)
 
 double QuizChannel::readNumber(bool* ok)
 {
-    return numericValue(readText(ok));
+    return numericValue(readItem(ok));
 }

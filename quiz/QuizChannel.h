@@ -25,11 +25,16 @@ public:
     void openBytes(const QByteArray& bytes);
     void close();
     bool isOpen() const { return m_open; }
+    // Starts reading the open file again from its first item.
+    void rewind();
 
     // The end-of-file test: true once no further item can be read (also when closed).
     bool atEnd() const;
     // Reads one item into a text target. Reading at the end fails: *ok false, empty text.
     QString readText(bool* ok = nullptr);
+    // Reads one item without copying it: the view stays valid until the channel is closed or
+    // opened again.
+    QStringView readItem(bool* ok = nullptr);
     // Reads one item into a numeric target (the item's numeric value).
     double readNumber(bool* ok = nullptr);
 
@@ -46,11 +51,13 @@ public:
 
     // Called after every item read, with its text, for tools that watch what a reader reads
     // (the item's line and ending are available through the accessors above).
-    void setItemObserver(std::function<void(const QString& item)> observer)
+    void setItemObserver(std::function<void(QStringView item)> observer)
     {
         m_observer = std::move(observer);
     }
     QuizTextEncoding encoding() const { return m_encoding; }
+    // The decoded contents of the open file.
+    const QString& text() const { return m_text; }
 
 private:
     bool atLineEnd() const;
@@ -64,7 +71,7 @@ private:
     bool m_itemUnterminated = false;
     bool m_itemQuoted = false;
     int m_itemCount = 0;
-    std::function<void(const QString&)> m_observer;
+    std::function<void(QStringView)> m_observer;
     bool m_open = false;
     QuizTextEncoding m_encoding = QuizTextEncoding::Utf8;
 };

@@ -40,7 +40,7 @@ bool QuizPlayer::searchRecord(int* badLine)
             *badLine = pair.line;
             return true;
         }
-        m_state.recordText = QuizValue::fromText(pair.text);
+        m_state.recordText = QuizValue::fromText(pair.text.toString());
         m_recordLine = pair.line;
         return true;
     }

@@ -4,7 +4,7 @@
 
 namespace {
 
-QuizValue yesNo(const QString& field)
+QuizValue yesNo(QStringView field)
 {
     return QuizValue::fromText(field == u"Y" ? QStringLiteral("Y") : QStringLiteral("N"));
 }
@@ -13,25 +13,26 @@ QuizValue yesNo(const QString& field)
 class FieldReader
 {
 public:
-    explicit FieldReader(const QString& text)
+    explicit FieldReader(QStringView text)
         : m_text(text)
     {
     }
-    QString take(int width)
+    QStringView take(int width)
     {
-        const QString field = m_text.left(width);
-        m_text = m_text.mid(width);
+        const QStringView field = m_text.mid(m_pos, width);
+        m_pos += field.size();
         return field;
     }
-    const QString& rest() const { return m_text; }
+    QStringView rest() const { return m_text.mid(m_pos); }
 
 private:
-    QString m_text;
+    QStringView m_text;
+    qsizetype m_pos = 0;
 };
 
 } // namespace
 
-qint16 recordAnswerNumber(const QString& rest)
+qint16 recordAnswerNumber(QStringView rest)
 {
     return roundToInt16Saturated(numericValue(rest));
 }
@@ -57,9 +58,9 @@ bool parseRecordText(QuizState& s, QString* problem)
     s.spareDigitA = QuizValue::fromNumber(numericValue(r.take(1)));
     s.spareDigitB = roundToInt16Saturated(numericValue(r.take(1)));
     s.spareDigitC = QuizValue::fromNumber(numericValue(r.take(1)));
-    const QString mode = r.take(1);
+    const QStringView mode = r.take(1);
     if (mode == u"A" || mode == u"N" || mode == u"Y")
-        s.judgeMode = QuizValue::fromText(mode);
+        s.judgeMode = QuizValue::fromText(mode.toString());
     s.spareFlag = yesNo(r.take(1)).toText();
     s.pictureTimed = yesNo(r.take(1));
     s.answerTimed = yesNo(r.take(1)).toText();
@@ -67,17 +68,17 @@ bool parseRecordText(QuizState& s, QString* problem)
     s.answerTime = QuizValue::fromNumber(numericValue(r.take(4)));
     for (int i = 0; i <= 5; ++i)
         s.spareNumbers[size_t(i)] = QuizValue::fromNumber(numericValue(r.take(4)));
-    s.picturePath = QuizValue::fromText(r.take(40));
+    s.picturePath = QuizValue::fromText(r.take(40).toString());
     s.lines[2] = s.picturePath.toText();
-    s.soundFile = r.take(40);
+    s.soundFile = r.take(40).toString();
     for (int i = 1; i <= 5; ++i) {
-        s.answerTexts[size_t(i)] = QuizValue::fromText(r.take(48));
+        s.answerTexts[size_t(i)] = QuizValue::fromText(r.take(48).toString());
         s.lines[size_t(i + 2)] = s.answerTexts[size_t(i)].toText();
     }
-    s.questionText = QuizValue::fromText(r.take(120));
+    s.questionText = QuizValue::fromText(r.take(120).toString());
     s.lines[1] = s.questionText.toText();
-    s.spareText = r.take(30);
-    s.recordText = QuizValue::fromText(r.rest());
+    s.spareText = r.take(30).toString();
+    s.recordText = QuizValue::fromText(r.rest().toString());
     s.correctChoice = recordAnswerNumber(r.rest());
     return true;
 }
@@ -88,7 +89,7 @@ RecordPair readRecordPair(QuizChannel& channel)
     pair.number = channel.readNumber();
     pair.line = channel.itemLine();
     pair.numberEndedLine = channel.itemEndedLine();
-    pair.text = channel.readText(&pair.haveText);
+    pair.text = channel.readItem(&pair.haveText);
     pair.textLine = channel.itemLine();
     pair.textEndedLine = channel.itemEndedLine();
     return pair;

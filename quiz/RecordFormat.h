@@ -17,7 +17,7 @@ bool parseRecordText(QuizState& state, QString* problem = nullptr);
 
 // A right-answer number from a record: rounded half to even; beyond the 16-bit range it
 // stops at the limit, which no answer ever equals.
-qint16 recordAnswerNumber(const QString& rest);
+qint16 recordAnswerNumber(QStringView rest);
 
 // One number/text pair of a record-format file, read strictly number then text.
 struct RecordPair
@@ -26,7 +26,7 @@ struct RecordPair
     int line = 0;                  // line of the number
     bool numberEndedLine = false;  // the number was alone on its line
     bool haveText = false;         // false when the file ended before the text
-    QString text;
+    QStringView text;              // valid until the channel is closed or opened again
     int textLine = 0;
     bool textEndedLine = false;    // false when more items follow on the text's line
 };

@@ -10,54 +10,44 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QByteArray withoutBom(const QByteArray& bytes)
-{
-    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-}
-
-bool isValidUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    Q_UNUSED(text);
-    return !decoder.hasError();
-}
-
 } // namespace
 
 QString decodeQuizText(const QByteArray& bytes, QuizTextEncoding* used)
 {
-    QString text;
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    if (bom || isValidUtf8(bytes)) {
-        text = QString::fromUtf8(withoutBom(bytes));
+    const QByteArrayView body = bom ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(body);
+    if (bom || !utf8.hasError()) {
         if (used)
             *used = QuizTextEncoding::Utf8;
     } else {
-        text.reserve(bytes.size());
+        text.resize(bytes.size());
+        QChar* out = text.data();
         for (char byte : bytes) {
             const auto b = static_cast<unsigned char>(byte);
-            text.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
+            *out++ = b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b);
         }
         if (used)
             *used = QuizTextEncoding::Windows1252;
     }
-    text.remove(QChar(u'\0'));
+    if (text.contains(QChar(u'\0')))
+        text.remove(QChar(u'\0'));
     return text;
 }
 
-bool isPlainQuizText(const QByteArray& bytes)
+int firstUnusualLine(const QString& text)
 {
-    QuizTextEncoding encoding;
-    const QString text = decodeQuizText(bytes, &encoding);
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    int line = 1;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text.at(i).unicode();
-        if (c == u'\t' || c == u'\r' || c == u'\n')
+        if (c >= 0x20 && c != 0x7F && (c < 0x80 || c >= 0xA0))
             continue;
-        if (c == 0x1A && i == text.size() - 1)
-            continue;
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
-            return false;
+        if (c == u'\n' || (c == u'\r' && !(i + 1 < n && text.at(i + 1) == u'\n')))
+            ++line;
+        else if (c != u'\t' && c != u'\r' && !(c == 0x1A && i == n - 1))
+            return line;
     }
-    return true;
+    return 0;
 }

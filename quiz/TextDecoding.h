@@ -9,7 +9,7 @@ enum class QuizTextEncoding { Utf8, Windows1252 };
 // mark) are read as UTF-8, anything else as Windows-1252. NUL characters are dropped.
 QString decodeQuizText(const QByteArray& bytes, QuizTextEncoding* used = nullptr);
 
-// True when the bytes hold text a teacher can have typed: valid UTF-8, or Windows-1252
-// without its five unassigned bytes and without control characters other than tab, line
-// ends and a final end-of-file mark.
-bool isPlainQuizText(const QByteArray& bytes);
+// The first line (from 1) of decoded quiz text that holds something a teacher cannot have
+// typed: a Windows-1252 byte without a character, or a control character other than tab,
+// the line ends and a final end-of-file mark. 0 when there is none.
+int firstUnusualLine(const QString& text);

@@ -1,3 +1,4 @@
+#include "FakeScreen.h"
 #include "QuizCheck.h"
 
 #include <QDir>
@@ -23,6 +24,10 @@ private slots:
     void exitStatus();
     void json();
     void recordFields();
+    void samplesAreClean_data();
+    void samplesAreClean();
+    void checkerAndPlayerAgree_data();
+    void checkerAndPlayerAgree();
 };
 
 void TestCheck::warnings_data()
@@ -154,6 +159,72 @@ void TestCheck::recordFields()
 
     const CheckReport sound = checkQuizFile(fixture("missing_sound.vlm"));
     QCOMPARE(sound.questions.at(0).sound.value_or(QString()), QStringLiteral("suoni\\nessuno.wav"));
+}
+
+void TestCheck::samplesAreClean_data()
+{
+    QTest::addColumn<QString>("file");
+    const QStringList samples =
+        QDir(QStringLiteral(VELMO_EXAMPLES)).entryList({QStringLiteral("*.vlm")}, QDir::Files);
+    QVERIFY(samples.size() >= 3);
+    for (const QString& name : samples)
+        QTest::newRow(qPrintable(name)) << QDir(QStringLiteral(VELMO_EXAMPLES)).filePath(name);
+}
+
+void TestCheck::samplesAreClean()
+{
+    QFETCH(QString, file);
+    const CheckReport report = checkQuizFile(file);
+    QVERIFY(report.readable);
+    QVERIFY(!report.questions.isEmpty());
+    QVERIFY2(report.warnings.isEmpty(), qPrintable(reportToText(report)));
+    QCOMPARE(checkExitStatus({report}), 0);
+}
+
+void TestCheck::checkerAndPlayerAgree_data()
+{
+    samplesAreClean_data();
+}
+
+void TestCheck::checkerAndPlayerAgree()
+{
+    // Play the sample on the fake screen, answering 1 each time, and note what is shown.
+    QFETCH(QString, file);
+    struct Shown
+    {
+        QString question;
+        QStringList answers;
+        int correct;
+    };
+    QList<Shown> played;
+    PlayerFixture f;
+    f.open(file);
+    for (int guard = 0; guard < 100 && f.caption(Control::lblVelmo).startsWith(u"\r\n")
+                        && !f.caption(Control::lblVelmo).contains(u"TERMINATE");
+         ++guard) {
+        Shown shown{f.caption(Control::lblVelmo).mid(2), {}, f.player.state().correctChoice};
+        for (int i = 1; i <= 5; ++i) {
+            if (f.visible(optionControl(i)))
+                shown.answers << f.caption(optionControl(i));
+        }
+        played.append(shown);
+        if (f.visible(Control::cmdOK)) {
+            f.screen.clickOption(1);
+            f.player.cmdOK_Click();
+        }
+        f.player.cmdNewVelmo_Click();
+    }
+    QVERIFY(f.caption(Control::lblVelmo).contains(u"TERMINATE"));
+
+    const CheckReport report = checkQuizFile(file);
+    QCOMPARE(report.questions.size(), played.size());
+    for (qsizetype i = 0; i < played.size(); ++i) {
+        const CheckedQuestion& q = report.questions.at(i);
+        QCOMPARE(q.number, int(i + 1));
+        QCOMPARE(q.question, played.at(i).question);
+        QCOMPARE(q.answers, played.at(i).answers);
+        QCOMPARE(q.correct, played.at(i).correct);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCheck)

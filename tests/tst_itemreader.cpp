@@ -125,18 +125,18 @@ void TestItemReader::encoding()
 void TestItemReader::plainText_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("plain");
-    QTest::newRow("windows_1252") << QByteArray("Perch\xe9?\r\n\x1a") << true;
-    QTest::newRow("utf8") << QByteArray("Perch\xc3\xa9?\r\n") << true;
-    QTest::newRow("unassigned_byte") << QByteArray("a\x81z") << false;
-    QTest::newRow("control_character") << QByteArray("a\x07z") << false;
+    QTest::addColumn<int>("line");
+    QTest::newRow("windows_1252") << QByteArray("Perch\xe9?\r\n\tok\r\n\x1a") << 0;
+    QTest::newRow("utf8") << QByteArray("Perch\xc3\xa9?\r\n") << 0;
+    QTest::newRow("unassigned_byte") << QByteArray("a\r\nb\nc\rd\x81z") << 4;
+    QTest::newRow("control_character") << QByteArray("a\x07z") << 1;
 }
 
 void TestItemReader::plainText()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, plain);
-    QCOMPARE(isPlainQuizText(bytes), plain);
+    QFETCH(int, line);
+    QCOMPARE(firstUnusualLine(decodeQuizText(bytes)), line);
 }
 
 QTEST_GUILESS_MAIN(TestItemReader)
