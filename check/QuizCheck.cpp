@@ -80,9 +80,19 @@ struct Item
 {
     QString text;
     int line;
-    bool quoted;
+    bool unterminated;
     bool endedLine;
 };
+
+const QString kUnterminated = QStringLiteral(
+    "le virgolette aperte qui non si chiudono: il testo continua fino alla fine del file");
+const QString kAcrossLines = QStringLiteral(
+    "il testo fra virgolette continua sulla riga seguente: manca una virgoletta di chiusura?");
+
+bool hasLineEnd(QStringView text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
 
 QString shorten(const QString& text)
 {
@@ -147,7 +157,8 @@ void Checker::checkLineFormat()
         // The format detection reads the first item once more before play begins.
         if (channel.itemCount() == 1)
             items.clear();
-        items.append({text.toString(), channel.itemLine(), channel.itemQuoted(), channel.itemEndedLine()});
+        items.append({text.toString(), channel.itemLine(), channel.itemUnterminated(),
+                      channel.itemEndedLine()});
     });
 
     // Play the quiz through the player itself, one block per cycle.
@@ -159,6 +170,10 @@ void Checker::checkLineFormat()
         const QuizState& s = player.state();
 
         for (const Item& item : block) {
+            if (item.unterminated)
+                warn(item.line, kUnterminated);
+            else if (hasLineEnd(item.text))
+                warn(item.line, kAcrossLines);
             if (!item.endedLine)
                 warn(item.line, QStringLiteral("una virgola fuori dalle virgolette divide la "
                                                "riga dopo \"%1\": il resto è letto come la riga "
@@ -229,6 +244,10 @@ void Checker::checkRecordFormat(QuizChannel& channel)
     QHash<int, Entry> first;
     while (!channel.atEnd()) {
         const RecordPair pair = readRecordPair(channel);
+        if (pair.haveText && channel.itemUnterminated())
+            warn(pair.textLine, kUnterminated);
+        else if (pair.haveText && hasLineEnd(pair.text))
+            warn(pair.textLine, kAcrossLines);
         if (pair.numberEndedLine)
             warn(pair.line, QStringLiteral("la riga ha un solo elemento: manca la virgola e il "
                                            "testo fra virgolette, le righe seguenti si spostano"));

@@ -55,6 +55,11 @@ void TestCheck::warnings_data()
                                      << QStringList{"2:immagine non trovata"};
     QTest::newRow("bad_picture") << "bad_picture.vlm" << "OLD" << 1
                                  << QStringList{"2:immagine non leggibile"};
+    QTest::newRow("open_quote") << "open_quote.vlm" << "OLD" << 1
+                                << QStringList{"6:virgolette aperte qui non si chiudono",
+                                               "6:finisce a metà di una domanda"};
+    QTest::newRow("open_quote_record") << "open_quote_record.vlm" << "NEW" << 2
+                                       << QStringList{"2:continua sulla riga seguente"};
     QTest::newRow("odd_text") << "odd_text.vlm" << "OLD" << 1 << QStringList{"1:né UTF-8"};
     QTest::newRow("short_record") << "short_record.vlm" << "NEW" << 1
                                   << QStringList{"1:lungo 300 invece di almeno 520"};

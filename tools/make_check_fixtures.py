@@ -41,6 +41,8 @@ def main():
     write("missing_picture.vlm", "Che animale è?\r\n#Immagini\\Nessuno.BMP\r\nCane\r\nGatto\r\n#1\r\n")
     write("bad_picture.vlm", "Che animale è?\r\n#non_immagine.bmp\r\nCane\r\nGatto\r\n#1\r\n")
     write("non_immagine.bmp", "questo non è un disegno\r\n")
+    write("open_quote.vlm", block + '"Domanda senza fine\r\n\r\nA\r\nB\r\n#1\r\n')
+    write("open_quote_record.vlm", '1,"%s"\r\n2,"%s\r\n3,"%s"\r\n' % (record(), record(), record()))
     write("odd_text.vlm", b"Domanda\x81\r\n\r\nA\r\nB\r\n#1\r\n")
 
     write("clean_record.vlm", records((1, record()), (2, record(mode="A", correct="2"))))
