@@ -11,6 +11,9 @@
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -126,6 +129,17 @@ QStringList dialogFilters(const QString& filters)
 }
 
 } // namespace
+
+bool installItalianTranslation()
+{
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
 
 Form1::Form1(SoundControl& sound, QWidget* parent)
     : QMainWindow(parent)

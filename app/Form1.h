@@ -21,6 +21,10 @@ class QPushButton;
 class CaptionLabel;
 class OptionButton;
 
+// The whole program speaks Italian, Qt's own dialogs included, whatever the user's locale:
+// installs Qt's Italian translation in the application. False when it is not installed.
+bool installItalianTranslation();
+
 // The main window: the fixed layout of the quiz player, shown through QuizScreen. Its
 // handlers forward to the QuizPlayer it owns.
 class Form1 : public QMainWindow, public QuizScreen

@@ -2,9 +2,6 @@
 #include "SoundCue.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -12,11 +9,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("VELMO"));
     QApplication::setApplicationVersion(QStringLiteral(VELMO_VERSION));
 
-    // The whole program speaks Italian, Qt's own dialogs included, whatever the user's locale.
-    QTranslator qtItalian;
-    if (qtItalian.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtItalian);
+    installItalianTranslation();
 
     SoundCue sound;
     Form1 window(sound);

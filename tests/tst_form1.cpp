@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -37,6 +38,7 @@ private slots:
     void optionsAreOneGroupAndClearable();
     void spaceOnStartOpensTheDialog();
     void fileDialog();
+    void qtDialogsSpeakItalian();
     void esciEndsTheProgram();
     void timerTicks();
     void infoShowsOneAboutBox();
@@ -306,6 +308,14 @@ void TestForm1::fileDialog()
     QCOMPARE(listed(0), (QStringList{"LEGGIMI", "VECCHIO.VLM", "note.txt", "quiz.vlm"}));
     QCOMPARE(listed(1), (QStringList{"note.txt"}));
     QCOMPARE(listed(2), (QStringList{"VECCHIO.VLM", "quiz.vlm"}));
+}
+
+void TestForm1::qtDialogsSpeakItalian()
+{
+    QVERIFY(installItalianTranslation());
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Annulla"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Open)->text().remove(u'&'), QStringLiteral("Apri"));
 }
 
 void TestForm1::esciEndsTheProgram()
