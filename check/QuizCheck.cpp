@@ -65,17 +65,6 @@ public:
     void pumpEvents(double) override {}
 };
 
-class SilentSound : public SoundControl
-{
-public:
-    void setNotify(bool) override {}
-    void setWait(bool) override {}
-    void setShareable(bool) override {}
-    void setDeviceType(const QString&) override {}
-    void setFileName(const QString&) override {}
-    void setCommand(const QString&) override {}
-};
-
 struct Item
 {
     QString text;
@@ -149,7 +138,7 @@ private:
 void Checker::checkLineFormat()
 {
     RecordingScreen screen;
-    SilentSound sound;
+    SilentSoundControl sound;
     QuizPlayer player(screen, sound);
     QList<Item> items;
     QuizChannel& channel = player.channel();

@@ -19,3 +19,15 @@ public:
     virtual void setFileName(const QString& fileName) = 0;
     virtual void setCommand(const QString& command) = 0;
 };
+
+// A control that plays nothing, for programs that run the player without sound.
+class SilentSoundControl : public SoundControl
+{
+public:
+    void setNotify(bool) override {}
+    void setWait(bool) override {}
+    void setShareable(bool) override {}
+    void setDeviceType(const QString&) override {}
+    void setFileName(const QString&) override {}
+    void setCommand(const QString&) override {}
+};

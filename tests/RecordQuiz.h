@@ -3,6 +3,8 @@
 // Builds record-format quiz texts and files for the tests, field by field with the record's
 // fixed widths, independently of the parser under test.
 
+#include "TestFiles.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -61,10 +63,3 @@ inline QByteArray recordQuiz(const std::vector<std::pair<QString, QString>>& lin
     return bytes;
 }
 
-inline QString writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}

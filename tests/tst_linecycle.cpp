@@ -1,4 +1,5 @@
 #include "FakeScreen.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,11 +60,7 @@ private:
 
 QString TestLineCycle::write(const QString& name, const QByteArray& bytes)
 {
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return writeFile(m_dir.filePath(name), bytes);
 }
 
 QString TestLineCycle::picture(const QString& relative, QSize size)

@@ -1,4 +1,5 @@
 #include "FakeScreen.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,11 +35,7 @@ private:
 
 QString TestOpening::write(const QString& name, const QByteArray& bytes)
 {
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return writeFile(m_dir.filePath(name), bytes);
 }
 
 void TestOpening::init()

@@ -37,28 +37,14 @@ public:
     }
 };
 
-struct WaitFixture
+struct WaitFixture : BasicPlayerFixture<LoggingScreen>
 {
-    LoggingScreen screen;
-    FakeSound sound;
-    QuizPlayer player{screen, sound};
-
     WaitFixture()
     {
-        screen.player = &player;
-        player.Form_Load();
         // Timer1 off, as the judging of a question leaves it: the next wait starts its rhythm.
         screen.setTimerEnabled(false);
         screen.start = screen.clock;
     }
-    void open(const QString& path)
-    {
-        screen.fileAnswers.push_back(path);
-        player.mnuApri_Click();
-    }
-    QString caption(Control c) const { return screen.caption(c); }
-    bool visible(Control c) const { return screen[c].visible; }
-    bool enabled(Control c) const { return screen[c].enabled; }
     // Schedules "seconds:what" steps: what is an option number, "ok", "esci", "closed".
     void script(const QString& steps)
     {

@@ -119,14 +119,16 @@ public:
     int count(const QString& call) const { return int(calls.count(call)); }
 };
 
-// A player on a fake screen and a fake sound control, ready to use.
-struct PlayerFixture
+// A player on a fake screen (FakeScreen or a test's own kind of it) and a fake sound control,
+// ready to use.
+template <class Screen>
+struct BasicPlayerFixture
 {
-    FakeScreen screen;
+    Screen screen;
     FakeSound sound;
     QuizPlayer player{screen, sound};
 
-    PlayerFixture()
+    BasicPlayerFixture()
     {
         screen.player = &player;
         player.Form_Load();
@@ -141,3 +143,5 @@ struct PlayerFixture
     bool visible(Control c) const { return screen[c].visible; }
     bool enabled(Control c) const { return screen[c].enabled; }
 };
+
+using PlayerFixture = BasicPlayerFixture<FakeScreen>;

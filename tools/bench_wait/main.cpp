@@ -16,17 +16,6 @@
 
 namespace {
 
-class SilentSound : public SoundControl
-{
-public:
-    void setNotify(bool) override {}
-    void setWait(bool) override {}
-    void setShareable(bool) override {}
-    void setDeviceType(const QString&) override {}
-    void setFileName(const QString&) override {}
-    void setCommand(const QString&) override {}
-};
-
 double processCpuSeconds()
 {
     timespec ts{};
@@ -64,7 +53,7 @@ int main(int argc, char* argv[])
     }
     file.close();
 
-    SilentSound sound;
+    SilentSoundControl sound;
     Form1 form(sound);
     form.show();
     form.setFileChooser([&path](const QString&) { return std::optional<QString>(path); });
