@@ -36,6 +36,8 @@ private slots:
     void labelsShowAccessKeys();
     void optionClicks();
     void optionsAreOneGroupAndClearable();
+    void arrowKeysCheckTheNextOption();
+    void fixedLayout();
     void spaceOnStartOpensTheDialog();
     void fileDialog();
     void qtDialogsSpeakItalian();
@@ -267,6 +269,29 @@ void TestForm1::optionsAreOneGroupAndClearable()
     QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(8, first->height() / 2));
     QVERIFY(!first->isChecked());
     QCOMPARE(m_form->player().state().selectedChoice, qint16(5));
+}
+
+void TestForm1::arrowKeysCheckTheNextOption()
+{
+    QApplication::setActiveWindow(m_form);
+    auto* first = m_form->findChild<QRadioButton*>("Option1");
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(8, first->height() / 2));
+    QTRY_VERIFY(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Down);
+    QVERIFY(m_form->findChild<QRadioButton*>("Option2")->isChecked());
+    QCOMPARE(m_form->player().state().selectedChoice, qint16(2));
+}
+
+void TestForm1::fixedLayout()
+{
+    // A long question is cut off at the label's edge; a larger window keeps the layout.
+    auto* question = m_form->findChild<QLabel*>("lblVelmo");
+    m_form->setCaption(Control::lblVelmo, QStringLiteral("\r\n") + QString(40, u'x').append(u' ').repeated(30));
+    QCOMPARE(question->geometry(), QRect(10, 20, 272, 126));
+    m_form->resize(1100, 800);
+    QTRY_COMPARE(m_form->centralWidget()->width(), 1100);
+    QCOMPARE(child("Frame4")->geometry(), QRect(296, 146, 496, 381));
+    QCOMPARE(question->geometry(), QRect(10, 20, 272, 126));
 }
 
 void TestForm1::spaceOnStartOpensTheDialog()
