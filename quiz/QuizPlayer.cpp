@@ -78,6 +78,7 @@ void QuizPlayer::windowClosed()
 void QuizPlayer::mnuApri_Click()
 {
     m_screen.setVisible(Control::Command1, false);
+    const bool interruptsWait = m_waits > 0;
     // A quiz in progress ends here: its channel, its sound and any wait it is in.
     m_channel.close();
     closeSoundCue();
@@ -91,18 +92,24 @@ void QuizPlayer::mnuApri_Click()
     if (const auto chosen = m_screen.chooseFile(kFilters, 3, m_dialogFileName))
         m_dialogFileName = *chosen;
     m_state.fileName = m_dialogFileName;
-    openQuiz(m_state.fileName);
+    if (!openQuiz(m_state.fileName) && interruptsWait) {
+        // The question that was being set up stops half-way: leave an empty quiz area
+        // rather than a question that can no longer go on.
+        clearQuestionArea();
+        m_screen.setVisible(Control::cmdOK, false);
+        m_screen.setVisible(Control::cmdNewVelmo, false);
+    }
 }
 
-void QuizPlayer::openQuiz(const QString& fileName)
+bool QuizPlayer::openQuiz(const QString& fileName)
 {
     m_state.fileName = fileName;
     // No name, a file that cannot be read or one without a first item: nothing is opened
     // and the window stays as it is.
     if (!Velmo_version())
-        return;
+        return false;
     if (!m_channel.open(m_state.fileName))
-        return;
+        return false;
     cl_opt();
     m_screen.setVisible(Control::Picture1, false);
     m_screen.setVisible(Control::cmdNewVelmo, true);
@@ -113,6 +120,7 @@ void QuizPlayer::openQuiz(const QString& fileName)
     m_screen.setCaption(Control::Text2, QString());
     m_screen.setCaption(Control::lblVelmo, QString());
     cmdNewVelmo_Click();
+    return true;
 }
 
 bool QuizPlayer::Velmo_version()

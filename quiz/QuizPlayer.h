@@ -38,8 +38,9 @@ public:
     // The end-of-quiz summary for the current tallies.
     QString summaryText() const;
 
-    // Opens a file as the quiz without the dialog (used by tests and tools).
-    void openQuiz(const QString& fileName);
+    // Opens a file as the quiz without the dialog (used by tests and tools). False when the
+    // file cannot be read or holds nothing: no quiz is open then.
+    bool openQuiz(const QString& fileName);
 
     static const QString kFilters;
     static const QString kTitle;
@@ -72,6 +73,7 @@ private:
     QString m_dialogFileName;  // the dialog's memory of the name last chosen
     quint64 m_run = 0;         // changes when a quiz is opened or the program ends
     bool m_ending = false;
+    int m_waits = 0;           // timed waits running, one inside the other
     bool m_questionJudged = false;
     int m_recordLine = 0;      // line of the record found last
 };

@@ -7,6 +7,7 @@
 #include "RecordFormat.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 namespace {
 
@@ -171,6 +172,8 @@ void QuizPlayer::New_version()
 void QuizPlayer::counter()
 {
     const quint64 run = m_run;
+    ++m_waits;
+    const auto waitEnded = qScopeGuard([this] { --m_waits; });
     m_state.elapsedSeconds = 0;
     m_screen.setCaption(Control::lblTime, QString::number(m_state.elapsedSeconds));
     m_screen.setVisible(Control::lblTime, true);

@@ -113,6 +113,7 @@ private slots:
     void programEndsDuringWait_data();
     void programEndsDuringWait();
     void anotherQuizOpenedDuringWait();
+    void unreadableQuizOpenedDuringWait();
     void waitSleepsUntilSomethingHappens();
 
 private:
@@ -344,6 +345,29 @@ void TestTimedWait::anotherQuizOpenedDuringWait()
     f.player.cmdOK_Click();
     QCOMPARE(f.caption(Control::txtAnswer), QStringLiteral("\r\nRISPOSTA ESATTA"));
     QCOMPARE(f.player.state().correctCount, qint16(1));
+}
+
+void TestTimedWait::unreadableQuizOpenedDuringWait()
+{
+    // An empty file chosen during a timed answer: no quiz is open, and the question that was
+    // waiting is not left half-way on screen.
+    const QString empty = writeFile(m_dir.filePath("empty.vlm"), QByteArray());
+    WaitFixture f;
+    f.screen.at(f.screen.start + 3, [&] { f.open(empty); });
+    f.open(timedAnswerQuiz("  10"));
+
+    QCOMPARE(f.screen.clock - f.screen.start, 3.0);
+    QVERIFY(!f.player.channel().isOpen());
+    QCOMPARE(f.caption(Control::lblVelmo), QString());
+    for (int i = 1; i <= 5; ++i) {
+        QCOMPARE(f.caption(optionControl(i)), QString());
+        QVERIFY(!f.enabled(optionControl(i)));
+    }
+    QVERIFY(!f.visible(Control::cmdOK));
+    QVERIFY(!f.visible(Control::cmdNewVelmo));
+    QVERIFY(!f.visible(Control::lblTime));
+    QCOMPARE(f.player.state().wrongCount, qint16(0));
+    QVERIFY(f.screen.messages.isEmpty());
 }
 
 void TestTimedWait::waitSleepsUntilSomethingHappens()
