@@ -358,10 +358,19 @@ CheckReport checkQuizFile(const QString& path)
 {
     CheckReport report;
     report.file = path;
+    const QFileInfo info(path);
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        report.error = QFileInfo(path).isDir() ? QStringLiteral("è una cartella")
-                                               : file.errorString();
+    if (info.isDir()) {
+        report.error = QStringLiteral("è una cartella");
+        return report;
+    }
+    // A pipe would block and a device never ends: only regular files are read.
+    if (info.exists() && !info.isFile()) {
+        report.error = QStringLiteral("non è un file normale");
+        return report;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        report.error = file.errorString();
         return report;
     }
     QuizChannel probe;

@@ -3,6 +3,7 @@
 #include "NumericValue.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -33,10 +34,16 @@ int lineBreaks(QStringView text)
 bool QuizChannel::open(const QString& path, QString* error)
 {
     close();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    // Only a regular file: a pipe would block the program and a device never ends.
+    if (!QFileInfo(path).isFile()) {
         if (error)
-            *error = path.isEmpty() ? QStringLiteral("no file name") : file.errorString();
+            *error = QStringLiteral("not a regular file");
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
         return false;
     }
     const QByteArray bytes = file.readAll();

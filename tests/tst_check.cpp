@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString fixture(const QString& name)
@@ -122,6 +124,9 @@ void TestCheck::exitStatus()
     const CheckReport missing = checkQuizFile(dir.filePath("manca.vlm"));
     const CheckReport empty = checkQuizFile(dir.filePath("vuoto.vlm"));
     const CheckReport folder = checkQuizFile(dir.path());
+    QCOMPARE(::mkfifo(qPrintable(dir.filePath("tubo.vlm")), 0600), 0);
+    const CheckReport pipe = checkQuizFile(dir.filePath("tubo.vlm"));
+    QVERIFY(!pipe.readable);
     QVERIFY(!missing.readable);
     QVERIFY(!empty.readable);
     QVERIFY(!folder.readable);

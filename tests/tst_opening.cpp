@@ -1,9 +1,13 @@
 #include "FakeScreen.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -134,15 +138,20 @@ void TestOpening::nothingToOpen_data()
     QTest::newRow("missing_file") << QStringLiteral("missing.vlm");
     QTest::newRow("empty_file") << QStringLiteral("empty.vlm");
     QTest::newRow("folder") << QStringLiteral(".");
+    QTest::newRow("pipe_without_writer") << QStringLiteral("pipe.vlm");
+    QTest::newRow("device") << QStringLiteral("/dev/zero");
 }
 
 void TestOpening::nothingToOpen()
 {
     QFETCH(QString, name);
     write("empty.vlm", QByteArray());
+    // Opening a pipe nobody writes to would block: it must be refused, not waited on.
+    if (!QFileInfo::exists(m_dir.filePath("pipe.vlm")))
+        QCOMPARE(::mkfifo(qPrintable(m_dir.filePath("pipe.vlm")), 0600), 0);
     PlayerFixture f;
     if (!name.isEmpty())
-        f.screen.fileAnswers.push_back(m_dir.filePath(name));
+        f.screen.fileAnswers.push_back(QDir(m_dir.path()).filePath(name));
     f.player.mnuApri_Click();
 
     // The open ends quietly: the button is gone, no quiz is open, nothing else changed.
