@@ -1,6 +1,6 @@
 #include "Controls.h"
 
-#include "VbText.h"
+#include "CaptionText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeySequence>

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-// A label that shows program captions with access-key marks and line ends (see VbText.h),
+// A label that shows program captions with access-key marks and line ends (see CaptionText.h),
 // wrapping at word boundaries from its top edge and cutting off what does not fit.
 class CaptionLabel : public QLabel
 {

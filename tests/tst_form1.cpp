@@ -1,7 +1,7 @@
 #include "Controls.h"
 #include "FakeScreen.h"
 #include "Form1.h"
-#include "VbText.h"
+#include "CaptionText.h"
 #include "frmAbout.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "VbText.h"
+#include "CaptionText.h"
 
 namespace {
 
