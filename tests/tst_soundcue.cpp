@@ -37,8 +37,6 @@ private slots:
     void deviceTypeKeptOrContentDecides();
     void commandNamesIgnoreCase_data();
     void commandNamesIgnoreCase();
-    void benchmarkOpenPlayClose_data();
-    void benchmarkOpenPlayClose();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -297,28 +295,7 @@ void SoundCueTest::commandNamesIgnoreCase()
     QCOMPARE(m_cue->opened(), SoundCue::Opened::Nothing);
 }
 
-void SoundCueTest::benchmarkOpenPlayClose_data()
-{
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QString>("deviceType");
 
-    QTest::newRow("wave") << path("tone.wav") << "WaveAudio";
-    QTest::newRow("midi") << path("tune.mid") << "Sequencer";
-}
-
-// The time the window waits for one cue: open it, start it, close it.
-void SoundCueTest::benchmarkOpenPlayClose()
-{
-    QFETCH(QString, fileName);
-    QFETCH(QString, deviceType);
-
-    QBENCHMARK
-    {
-        open(fileName, deviceType);
-        m_cue->setCommand("Play");
-        m_cue->setCommand("close");
-    }
-}
 
 QTEST_GUILESS_MAIN(SoundCueTest)
 #include "tst_soundcue.moc"

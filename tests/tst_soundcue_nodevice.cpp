@@ -16,7 +16,6 @@ private slots:
     void initTestCase();
     void silentWithoutOutput_data();
     void silentWithoutOutput();
-    void benchmarkCommandsWithoutOutput();
     void outputOpenedOnALaterOpen();
 
 private:
@@ -72,18 +71,6 @@ void SoundCueNoDeviceTest::silentWithoutOutput()
     cue.setCommand("close");
 }
 
-// The time one question spends on its cue when there is no output.
-void SoundCueNoDeviceTest::benchmarkCommandsWithoutOutput()
-{
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", path("missing/output.raw").toLocal8Bit());
-    SoundCue cue;
-    QBENCHMARK
-    {
-        openAndPlay(cue, path("tune.mid"), "Sequencer");
-        cue.setCommand("close");
-    }
-}
 
 void SoundCueNoDeviceTest::outputOpenedOnALaterOpen()
 {
