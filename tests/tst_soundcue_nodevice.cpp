@@ -87,9 +87,16 @@ void SoundCueNoDeviceTest::outputOpenedOnALaterOpen()
     qputenv("SDL_DISKAUDIODELAY", "4");
     openAndPlay(cue, path("tone.wav"), "WaveAudio");
     QCOMPARE(cue.opened(), SoundCue::Opened::Wave);
-    const qint64 heard = qint64(0.3 * fixture::kOutputBytesPerSecond);
-    QVERIFY(QTest::qWaitFor([&] { return fixture::outputSize(output) >= heard; }, 10000));
-    QCOMPARE_GE(fixture::loudest(output, 0, heard), fixture::kAudible);
+    // The output may begin with silence written before the tone is queued (longer on a busy
+    // machine), so the tone is looked for in everything written within the deadline.
+    int peak = -1;
+    QTest::qWaitFor(
+        [&] {
+            peak = fixture::loudest(output, 0, fixture::outputSize(output));
+            return peak >= fixture::kAudible;
+        },
+        10000);
+    QCOMPARE_GE(peak, fixture::kAudible);
     cue.setCommand("close");
 }
 
