@@ -134,7 +134,7 @@ Form1::Form1(SoundControl& sound, QWidget* parent)
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
     m_clock.start();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("VELMO  2002 - di Paolo Rizzetto"));
+    setWindowTitle(QStringLiteral("VELMO  2002 - gli autori di VELMO"));
     setWindowIcon(velmoIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

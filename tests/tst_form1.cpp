@@ -116,7 +116,7 @@ void TestForm1::geometry()
 void TestForm1::initialState()
 {
     QCOMPARE(m_form->centralWidget()->size(), QSize(792, 554));
-    QVERIFY(m_form->windowTitle().startsWith(QStringLiteral("VELMO  2002")));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("VELMO  2002 - gli autori di VELMO"));
     QVERIFY(!(m_form->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(m_form->windowFlags() & Qt::WindowCloseButtonHint);
