@@ -71,14 +71,15 @@ void setBlackText(QLabel* label)
     label->setPalette(palette);
 }
 
-// Runs of blanks line the names up in the dialog font.
-const QString kCredits = QStringLiteral("Ideazione:                    Lucia Marangon\n"
-                                        "Realizzazione:              Paolo Rizzetto\n"
-                                        "Consulenza didattica:  Anna Bortolin\n"
+// Runs of blanks line the values up in the dialog font. The program is the work of its authors
+// together, free under its licence; the README tells the rest.
+const QString kCredits = QStringLiteral("Realizzazione:    gli autori di VELMO\n"
+                                        "Licenza:             GPL-3.0-or-later\n"
                                         "\n"
-                                        "Scuola media \"Borgo dei Mulini\"\n"
-                                        "Valdifiume (Italia)\n"
-                                        "Contatti:   velmo@example.org");
+                                        "Software libero, senza alcuna garanzia:\n"
+                                        "puoi ridistribuirlo e modificarlo\n"
+                                        "secondo i termini della licenza.\n"
+                                        "Per saperne di più: il file README.md");
 
 } // namespace
 

@@ -9,26 +9,46 @@ bool isLineEnd(QChar c)
 
 } // namespace
 
-QString captionToHtml(const QString& caption)
+ShownCaption shownCaption(const QString& caption)
 {
-    QString html;
-    html.reserve(caption.size() + 32);
+    ShownCaption shown;
+    shown.text.reserve(caption.size());
     const qsizetype n = caption.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = caption.at(i);
         if (c == u'&') {
             if (i + 1 < n && caption.at(i + 1) == u'&') {
-                html += QStringLiteral("&amp;");
+                shown.text += u'&';
                 ++i;
             } else if (i + 1 < n && !isLineEnd(caption.at(i + 1))) {
-                html += QStringLiteral("<u>") + QString(caption.at(i + 1)).toHtmlEscaped()
-                    + QStringLiteral("</u>");
+                shown.underlined.append(int(shown.text.size()));
+                shown.text += caption.at(i + 1);
                 ++i;
             }
         } else if (isLineEnd(c)) {
             if (i + 1 < n && isLineEnd(caption.at(i + 1)) && caption.at(i + 1) != c)
                 ++i;
+            shown.text += u'\n';
+        } else {
+            shown.text += c;
+        }
+    }
+    return shown;
+}
+
+QString captionToHtml(const QString& caption)
+{
+    const ShownCaption shown = shownCaption(caption);
+    QString html;
+    html.reserve(shown.text.size() + 32);
+    qsizetype next = 0; // index into shown.underlined
+    for (qsizetype i = 0; i < shown.text.size(); ++i) {
+        const QChar c = shown.text.at(i);
+        if (c == u'\n') {
             html += QStringLiteral("<br>");
+        } else if (next < shown.underlined.size() && shown.underlined.at(next) == i) {
+            html += QStringLiteral("<u>") + QString(c).toHtmlEscaped() + QStringLiteral("</u>");
+            ++next;
         } else {
             html += QString(c).toHtmlEscaped();
         }

@@ -1,8 +1,18 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
-// Turns a caption as the program holds it into rich text for display: "&" underlines the next
-// character and is not shown, "&&" shows one "&", any line end (CR LF, LF CR, CR, LF) starts a
-// new line, and blanks are kept as they are.
+// A caption as shown: "&" underlines the next character and is not shown, "&&" shows one "&",
+// any line end (CR LF, LF CR, CR, LF) becomes one '\n', and blanks are kept as they are.
+struct ShownCaption
+{
+    QString text;          // the characters shown, '\n' between lines
+    QList<int> underlined; // positions in text of the access-key characters, ascending
+};
+
+// The caption as the program holds it, turned into what is shown.
+ShownCaption shownCaption(const QString& caption);
+
+// The same, as rich text for a QLabel: underlines as <u>, line ends as <br>, blanks kept.
 QString captionToHtml(const QString& caption);

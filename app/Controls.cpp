@@ -1,13 +1,75 @@
 #include "Controls.h"
 
-#include "CaptionText.h"
-
-#include <QAbstractTextDocumentLayout>
 #include <QKeySequence>
 #include <QPainter>
-#include <QTextDocument>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextLayout>
+
+namespace {
+
+// Draws the lines of fit inside area in the given colour, with the access keys of caption
+// underlined.
+void drawFitted(QPainter& painter, const QRect& area, const TextFit& fit, const QFont& base,
+                Qt::Alignment alignment, const ShownCaption& caption, const QColor& colour)
+{
+    const QFont font = fit.font(base);
+    int top = area.top();
+    if ((alignment & Qt::AlignVCenter) && !fit.cut)
+        top += (area.height() - int(fit.lines.size()) * fit.lineHeight) / 2;
+    painter.save();
+    painter.setClipRect(area);
+    painter.setPen(colour);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    for (qsizetype i = 0; i < fit.lines.size(); ++i) {
+        // Blanks at the end of a line are not drawn, not even underlined.
+        QString text = fit.lines.at(i);
+        while (!text.isEmpty() && text.back().isSpace())
+            text.chop(1);
+        const int start = fit.lineStarts.at(i);
+        QList<QTextLayout::FormatRange> underlines;
+        for (int key : caption.underlined) {
+            const int at = key - start;
+            // A line shortened by "…" no longer shows its last characters.
+            if (at >= 0 && at < text.size() && text.at(at) == caption.text.at(key)) {
+                QTextLayout::FormatRange range;
+                range.start = at;
+                range.length = 1;
+                range.format.setFontUnderline(true);
+                underlines << range;
+            }
+        }
+        QTextLayout layout(text, font);
+        layout.setTextOption(option);
+        layout.setFormats(underlines);
+        layout.beginLayout();
+        layout.createLine().setPosition(QPointF(0, 0));
+        layout.endLayout();
+
+        qreal left = area.left();
+        if (alignment & Qt::AlignHCenter)
+            left += (area.width() - fit.lineWidths.at(i)) / 2;
+        else if (alignment & Qt::AlignRight)
+            left += area.width() - fit.lineWidths.at(i);
+        layout.draw(&painter, QPointF(left, top + i * fit.lineHeight));
+    }
+    painter.restore();
+}
+
+} // namespace
+
+const TextFit& FitCache::get(const QString& text, const QFont& font, QSize size, bool wordWrap)
+{
+    if (!m_fit || text != m_text || font != m_font || size != m_size) {
+        m_fit = fitText(text, font, size, wordWrap);
+        m_text = text;
+        m_font = font;
+        m_size = size;
+    }
+    return *m_fit;
+}
 
 CaptionLabel::CaptionLabel(QWidget* parent)
     : QLabel(parent)
@@ -23,35 +85,24 @@ CaptionLabel::CaptionLabel(QWidget* parent)
 void CaptionLabel::setCaption(const QString& caption)
 {
     m_caption = caption;
+    m_shown = shownCaption(caption);
+    // The rich text is what QLabel itself reports (accessibility, size hints); painting uses
+    // the fitted lines.
     setText(captionToHtml(caption));
+}
+
+const TextFit& CaptionLabel::shownText() const
+{
+    return m_fit.get(m_shown.text, font(), contentsRect().size(), true);
 }
 
 void CaptionLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     drawFrame(&painter);
-    const QRect area = contentsRect();
-
-    QTextDocument document;
-    document.setDocumentMargin(0);
-    document.setDefaultFont(font());
-    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(QTextOption::WordWrap);
-    document.setDefaultTextOption(option);
-    document.setHtml(text());
-    document.setTextWidth(area.width());
-
-    int top = area.top();
-    if (alignment() & Qt::AlignVCenter)
-        top += (area.height() - qRound(document.size().height())) / 2;
-    painter.setClipRect(area);
-    painter.translate(area.left(), top);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette();
-    context.palette.setColor(QPalette::Text,
-                             palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled,
-                                             foregroundRole()));
-    document.documentLayout()->draw(&painter, context);
+    const QColor colour =
+        palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole());
+    drawFitted(painter, contentsRect(), shownText(), font(), alignment(), m_shown, colour);
 }
 
 OptionButton::OptionButton(QWidget* parent)
@@ -84,4 +135,37 @@ bool OptionButton::hitButton(const QPoint& pos) const
 {
     // The whole option, caption included, takes the click.
     return rect().contains(pos);
+}
+
+CaptionButton::CaptionButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+{
+}
+
+QRect CaptionButton::captionRect() const
+{
+    // Four pixels inside each side edge, as the caption of a button always had.
+    return rect().adjusted(4, 0, -4, 0);
+}
+
+const TextFit& CaptionButton::shownText() const
+{
+    return m_fit.get(shownCaption(text()).text, font(), captionRect().size(), false);
+}
+
+void CaptionButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+
+    QRect area = captionRect();
+    if (isDown()) {
+        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    }
+    const QColor colour =
+        palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::ButtonText);
+    drawFitted(painter, area, shownText(), font(), Qt::AlignCenter, shownCaption(text()), colour);
 }

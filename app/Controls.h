@@ -1,10 +1,30 @@
 #pragma once
 
+#include "CaptionText.h"
+#include "TextFit.h"
+
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 
+#include <optional>
+
+// Keeps the fit of one text to its place and redoes it only when text, place or font change.
+class FitCache
+{
+public:
+    const TextFit& get(const QString& text, const QFont& font, QSize size, bool wordWrap);
+
+private:
+    std::optional<TextFit> m_fit;
+    QString m_text;
+    QFont m_font;
+    QSize m_size;
+};
+
 // A label that shows program captions with access-key marks and line ends (see CaptionText.h),
-// wrapping at word boundaries from its top edge and cutting off what does not fit.
+// wrapping at word boundaries from its top edge. A caption that does not fit is drawn smaller,
+// and cut at the bottom only at the smallest size (see fitText).
 class CaptionLabel : public QLabel
 {
     Q_OBJECT
@@ -12,14 +32,18 @@ public:
     explicit CaptionLabel(QWidget* parent = nullptr);
     void setCaption(const QString& caption);
     QString caption() const { return m_caption; }
+    // The caption as it is drawn in the label's present size and font.
+    const TextFit& shownText() const;
 
 protected:
-    // Draws the text from the very top of the label (QLabel would add a margin), wrapped at
-    // word boundaries and clipped to the label.
+    // Draws the fitted lines from the very top of the label (QLabel would add a margin); with
+    // vertical centring asked for, a text that fits whole is centred instead.
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_caption;
+    ShownCaption m_shown;
+    mutable FitCache m_fit;
 };
 
 // An answer option whose caption wraps over several lines like a label's, with the access key
@@ -39,4 +63,22 @@ protected:
 
 private:
     CaptionLabel* m_label;
+};
+
+// A push button whose caption (its text()) is drawn on one line, smaller when it is too wide,
+// and shortened with "…" only at the smallest size (see fitText).
+class CaptionButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit CaptionButton(const QString& caption, QWidget* parent = nullptr);
+    // The caption as it is drawn in the button's present size and font.
+    const TextFit& shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect captionRect() const;
+    mutable FitCache m_fit;
 };

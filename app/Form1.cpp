@@ -17,7 +17,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 
 #include <cmath>
@@ -80,28 +79,15 @@ CaptionLabel* makeLabel(QWidget* parent, const char* name, const QString& text, 
     return label;
 }
 
-// A caption wider than its button is clipped at both ends; rather than hide part of it, the
-// button's font shrinks just enough to show it whole (never below 9 points).
-void fitButtonText(QPushButton* button)
-{
-    QFont font = verdana12();
-    const QString shown = QString(button->text()).remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    const int room = button->width() - 8;
-    while (font.pointSizeF() > 9.0 && QFontMetrics(font).horizontalAdvance(shown) > room)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    button->setFont(font);
-}
-
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry,
                         const QColor& background)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new CaptionButton(text, parent);
     button->setObjectName(QLatin1String(name));
     button->setFont(verdana12());
     button->setGeometry(geometry);
     button->setAutoDefault(false);
     paintBackground(button, background, QPalette::Button);
-    fitButtonText(button);
     return button;
 }
 
@@ -148,7 +134,7 @@ Form1::Form1(SoundControl& sound, QWidget* parent)
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
     m_clock.start();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("VELMO  2002 - di Paolo Rizzetto"));
+    setWindowTitle(QStringLiteral("VELMO  2002 - gli autori di VELMO"));
     setWindowIcon(velmoIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -291,10 +277,8 @@ void Form1::setCaption(Control control, const QString& text)
         label->setCaption(text);
     else if (auto* option = qobject_cast<OptionButton*>(w))
         option->setCaption(text);
-    else if (auto* button = qobject_cast<QPushButton*>(w)) {
+    else if (auto* button = qobject_cast<QPushButton*>(w))
         button->setText(text);
-        fitButtonText(button);
-    }
     else if (auto* frame = qobject_cast<QGroupBox*>(w))
         frame->setTitle(text);
 }

@@ -413,7 +413,15 @@ void TestAbout::creditsFitTheirLabel()
              QColor(Qt::black));
     QCOMPARE(child<QLabel>(&box, "picIcon")->pixmap().size(), QSize(32, 32));
 
-    // The blanks line the names up only while no line wraps, and nothing may be cut off below.
+    // The credits name the project's authors, its licence and where to read on, and give no
+    // contact that leads nowhere.
+    const QString credits = label->text();
+    for (const char* part : {"gli autori di VELMO", "GPL-3.0-or-later", "README.md"})
+        QVERIFY2(credits.contains(QLatin1String(part)), part);
+    for (const char* contact : {"@", "example.", "http", "Contatti"})
+        QVERIFY2(!credits.contains(QLatin1String(contact)), contact);
+
+    // The blanks line the values up only while no line wraps, and nothing may be cut off below.
     const QFontMetrics metrics(label->font());
     const QStringList lines = label->text().split(QLatin1Char('\n'));
     QVERIFY(lines.size() >= 3);
@@ -421,6 +429,21 @@ void TestAbout::creditsFitTheirLabel()
         QVERIFY2(metrics.horizontalAdvance(line) <= label->contentsRect().width(),
                  qPrintable(line));
     QVERIFY(lines.size() * metrics.lineSpacing() <= label->contentsRect().height());
+
+    // Values after "label:" and a run of blanks start in one column (within a pixel).
+    QList<int> columns;
+    for (const QString& line : lines) {
+        const qsizetype colon = line.indexOf(QStringLiteral(":  "));
+        if (colon < 0)
+            continue;
+        qsizetype value = colon + 1;
+        while (line.at(value) == u' ')
+            ++value;
+        columns << metrics.horizontalAdvance(line.left(value));
+    }
+    QCOMPARE(columns.size(), 2);
+    QVERIFY2(qAbs(columns.at(0) - columns.at(1)) <= 1,
+             qPrintable(QStringLiteral("%1 %2").arg(columns.at(0)).arg(columns.at(1))));
 }
 
 void TestAbout::etchedRule()

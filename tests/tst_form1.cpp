@@ -38,6 +38,8 @@ private slots:
     void optionsAreOneGroupAndClearable();
     void arrowKeysCheckTheNextOption();
     void fixedLayout();
+    void longQuestionDrawnWhole();
+    void longAnswerShowsItsBeginning();
     void spaceOnStartOpensTheDialog();
     void fileDialog();
     void qtDialogsSpeakItalian();
@@ -114,7 +116,7 @@ void TestForm1::geometry()
 void TestForm1::initialState()
 {
     QCOMPARE(m_form->centralWidget()->size(), QSize(792, 554));
-    QVERIFY(m_form->windowTitle().startsWith(QStringLiteral("VELMO  2002")));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("VELMO  2002 - gli autori di VELMO"));
     QVERIFY(!(m_form->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(m_form->windowFlags() & Qt::WindowCloseButtonHint);
@@ -284,7 +286,7 @@ void TestForm1::arrowKeysCheckTheNextOption()
 
 void TestForm1::fixedLayout()
 {
-    // A long question is cut off at the label's edge; a larger window keeps the layout.
+    // A long question does not make the label grow; a larger window keeps the layout.
     auto* question = m_form->findChild<QLabel*>("lblVelmo");
     m_form->setCaption(Control::lblVelmo, QStringLiteral("\r\n") + QString(40, u'x').append(u' ').repeated(30));
     QCOMPARE(question->geometry(), QRect(10, 20, 272, 126));
@@ -292,6 +294,74 @@ void TestForm1::fixedLayout()
     QTRY_COMPARE(m_form->centralWidget()->width(), 1100);
     QCOMPARE(child("Frame4")->geometry(), QRect(296, 146, 496, 381));
     QCOMPARE(question->geometry(), QRect(10, 20, 272, 126));
+}
+
+namespace {
+
+// Pixels of text (dark on the light backgrounds of the window) in rows [top, bottom) of area.
+int inkIn(const QImage& image, const QRect& area, int top, int bottom)
+{
+    int ink = 0;
+    for (int y = qMax(top, area.top()); y < qMin(bottom, area.bottom() + 1); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+} // namespace
+
+void TestForm1::longQuestionDrawnWhole()
+{
+    const QString question = QStringLiteral(
+        "Nel 1861, dopo la spedizione dei Mille guidata da Giuseppe Garibaldi e le annessioni "
+        "dei ducati dell'Italia centrale, venne proclamato il Regno d'Italia: quale città fu "
+        "scelta come prima capitale del nuovo Stato, prima di Firenze, di Roma e di altre?");
+    QCOMPARE(question.size(), 250);
+    m_form->setCaption(Control::lblVelmo, QStringLiteral("\r\n") + question);
+    auto* label = m_form->findChild<CaptionLabel*>("lblVelmo");
+
+    // Smaller than 12 points, and every word of it is drawn.
+    const TextFit& fit = label->shownText();
+    QVERIFY(!fit.cut);
+    QVERIFY(fit.pointSize >= kSmallestPointSize && fit.pointSize < 12);
+    QCOMPARE(fit.lines.join(QString()), question);
+
+    // The last line is drawn and nothing is cut off below it.
+    const QImage image = label->grab().toImage();
+    const QRect area = label->contentsRect();
+    const int end = area.top() + int(fit.lines.size()) * fit.lineHeight;
+    QVERIFY(inkIn(image, area, end - fit.lineHeight, end) > 0);
+    QCOMPARE(inkIn(image, area, end, area.bottom() + 1), 0);
+
+    // The push buttons follow the same rule.
+    const TextFit& button = m_form->findChild<CaptionButton*>("cmdOK")->shownText();
+    QCOMPARE(button.lines, QStringList{QStringLiteral("Conferma la risposta")});
+    QVERIFY(button.pointSize < 12);
+}
+
+void TestForm1::longAnswerShowsItsBeginning()
+{
+    const QString answer = QStringLiteral(
+        "Torino, la città sabauda che era già stata capitale del Regno di Sardegna e sede del "
+        "primo Parlamento italiano, dove il re Vittorio Emanuele II aveva la sua corte");
+    m_form->setCaption(Control::Option1, answer);
+    m_form->setCaption(Control::Option2,
+                       answer + QStringLiteral(", e molto altro ancora").repeated(8));
+    CaptionLabel* first = m_form->findChild<OptionButton*>("Option1")->captionLabel();
+    CaptionLabel* second = m_form->findChild<OptionButton*>("Option2")->captionLabel();
+
+    // Cut at the smallest size: its first words on the top line, "…" at the end of the last.
+    const TextFit& fit = first->shownText();
+    QVERIFY(fit.cut);
+    QCOMPARE(fit.pointSize, kSmallestPointSize);
+    QCOMPARE(fit.lineStarts.first(), 0);
+    QVERIFY(fit.lines.first().startsWith(QStringLiteral("Torino, la città")));
+    QVERIFY(fit.lines.last().endsWith(QChar(0x2026)));
+
+    // What follows the shown part changes nothing on screen: a centred text would move.
+    const QImage shown = first->grab().toImage();
+    QVERIFY(inkIn(shown, first->contentsRect(), 0, fit.lineHeight) > 0);
+    QCOMPARE(shown, second->grab().toImage());
 }
 
 void TestForm1::spaceOnStartOpensTheDialog()

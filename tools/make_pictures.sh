@@ -29,7 +29,8 @@ jpg() {
     convert "$@" -strip -quality 82 -sampling-factor 2x2 "$to"
 }
 
-# A dog in profile, from ellipses, on a meadow (360 x 260).
+# A dog in profile, from ellipses, on a meadow (360 x 260). No words: the quiz asks which animal
+# it is.
 jpg "$out/cane.jpg" \
     -size 360x260 xc:'#bfe3ff' \
     -fill '#6cc04a' -draw 'rectangle 0,200 360,260' \
@@ -43,7 +44,8 @@ jpg "$out/cane.jpg" \
     -draw 'polygon 92,128 42,86 52,78 102,118' \
     -fill '#6e4420' -draw 'ellipse 246,112 11,26 0,360' \
     -fill black -stroke none -draw 'circle 272,92 272,97' -draw 'circle 320,108 320,114' \
-    -font "$bold" -pointsize 20 -fill '#1f3a5f' -annotate +12+30 'Bau!'
+    -fill white -draw 'ellipse 70,40 34,14 0,360' -draw 'ellipse 98,32 26,14 0,360' \
+    -draw 'ellipse 180,56 28,11 0,360' -draw 'ellipse 202,50 20,11 0,360'
 
 # A sitting cat, from ellipses and triangles (240 x 240).
 bmp "$out/gatto.bmp" \
@@ -74,7 +76,8 @@ bmp "$out/pesce.bmp" \
     -fill none -stroke white -strokewidth 2 \
     -draw 'circle 60,60 60,66' -draw 'circle 48,40 48,44' -draw 'circle 62,25 62,28'
 
-# A butterfly: four wings and a body (300 x 220).
+# A butterfly between two flowers: four wings and a body, legs hidden and no words, since the
+# quiz asks how many legs an insect has (300 x 220).
 jpg "$out/farfalla.jpg" \
     -size 300x220 xc:'#eaf7e4' \
     -fill '#8e44ad' -stroke '#4a235a' -strokewidth 2 \
@@ -85,7 +88,15 @@ jpg "$out/farfalla.jpg" \
     -fill '#2c2c2c' -draw 'ellipse 150,115 9,62 0,360' -draw 'circle 150,50 150,60' \
     -stroke '#2c2c2c' -strokewidth 2 -fill none \
     -draw 'bezier 146,44 136,20 126,12 120,10' -draw 'bezier 154,44 164,20 174,12 180,10' \
-    -font "$font" -pointsize 14 -fill '#2c2c2c' -stroke none -annotate +10+210 '6 zampe'
+    -stroke '#2e7d32' -strokewidth 3 -draw 'line 40,220 40,172' -draw 'line 262,220 262,180' \
+    -stroke none -fill '#e74c3c' \
+    -draw 'circle 40,160 40,168' -draw 'circle 28,168 28,176' -draw 'circle 52,168 52,176' \
+    -draw 'circle 33,180 33,188' -draw 'circle 47,180 47,188' \
+    -fill '#f4d03f' -draw 'circle 40,172 40,177' \
+    -fill '#5dade2' \
+    -draw 'circle 262,168 262,176' -draw 'circle 250,176 250,184' -draw 'circle 274,176 274,184' \
+    -draw 'circle 255,188 255,196' -draw 'circle 269,188 269,196' \
+    -fill '#f4d03f' -draw 'circle 262,182 262,187'
 
 # The Colosseum: an oval wall with three rows of arches (360 x 240).
 bmp "$out/colosseo.bmp" \

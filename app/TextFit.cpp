@@ -1,0 +1,165 @@
+#include "TextFit.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+
+// Text reaching less than half a pixel past its place still looks whole when drawn: widths are
+// fractional, pixels are not.
+constexpr qreal kSlack = 0.5;
+
+struct Layout
+{
+    QStringList lines;
+    QList<int> starts;
+    QList<qreal> widths;
+    bool tooWide = false;
+};
+
+QString withoutTrailingBlanks(QString line)
+{
+    while (!line.isEmpty() && line.back().isSpace())
+        line.chop(1);
+    return line;
+}
+
+// Breaks text into lines of at most width pixels in font; paragraphs end at '\n'.
+Layout layOut(const QString& text, const QFont& font, qreal width, QTextOption::WrapMode wrap)
+{
+    Layout result;
+    const QFontMetricsF metrics(font);
+    const QStringList paragraphs = text.split(u'\n');
+    int offset = 0;
+    for (const QString& paragraph : paragraphs) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(wrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const QString lineText = paragraph.mid(line.textStart(), line.textLength());
+            // Blanks at the end of a line take no room (wrapping leaves them out already).
+            const qreal used = wrap == QTextOption::NoWrap
+                                   ? metrics.horizontalAdvance(withoutTrailingBlanks(lineText))
+                                   : line.naturalTextWidth();
+            result.lines << lineText;
+            result.starts << offset + line.textStart();
+            result.widths << used;
+            if (used > width + kSlack)
+                result.tooWide = true;
+        }
+        layout.endLayout();
+        offset += int(paragraph.size()) + 1;
+    }
+    return result;
+}
+
+int lineHeightOf(const QFont& font)
+{
+    // Rich-text labels place lines whole pixels apart, rounded up; so do we.
+    return int(std::ceil(QFontMetricsF(font).lineSpacing()));
+}
+
+// Shortens line, from its end, until it fits width with "…" after it.
+QString elide(const QString& line, const QFontMetricsF& metrics, qreal width)
+{
+    QString kept = withoutTrailingBlanks(line);
+    while (!kept.isEmpty() && metrics.horizontalAdvance(kept + kEllipsis) > width)
+        kept = withoutTrailingBlanks(kept.chopped(1));
+    return kept + kEllipsis;
+}
+
+TextFit result(const Layout& layout, qreal pointSize, int lineHeight, int available)
+{
+    TextFit fit;
+    fit.pointSize = pointSize;
+    fit.lineHeight = lineHeight;
+    fit.lines = layout.lines;
+    fit.lineStarts = layout.starts;
+    fit.lineWidths = layout.widths;
+    fit.linesNeeded = int(layout.lines.size());
+    fit.linesAvailable = available;
+    return fit;
+}
+
+} // namespace
+
+QFont TextFit::font(const QFont& base) const
+{
+    QFont font = base;
+    if (pointSize > 0)
+        font.setPointSizeF(pointSize);
+    return font;
+}
+
+TextFit fitText(const QString& text, const QFont& font, QSize size, bool wordWrap)
+{
+    const qreal width = qMax(0, size.width());
+    const QTextOption::WrapMode wrap = wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap;
+    // A place lower than one line still shows one line, clipped.
+    auto room = [&size](int lineHeight) { return qMax(1, size.height() / qMax(1, lineHeight)); };
+
+    // The sizes to try, largest first. A font given in pixels, or already small, stays as it is.
+    QList<qreal> sizes{font.pointSizeF()};
+    if (font.pointSizeF() > kSmallestPointSize) {
+        for (qreal points = font.pointSizeF() - 0.5; points > kSmallestPointSize; points -= 0.5)
+            sizes << points;
+        sizes << kSmallestPointSize;
+    }
+
+    QFont sized = font;
+    auto resize = [&sized](qreal points) {
+        if (points > 0)
+            sized.setPointSizeF(points);
+    };
+
+    if (text.isEmpty()) {
+        TextFit fit;
+        fit.pointSize = sizes.first();
+        fit.lineHeight = lineHeightOf(font);
+        fit.linesAvailable = room(fit.lineHeight);
+        return fit;
+    }
+
+    for (qreal points : sizes) {
+        resize(points);
+        const int lineHeight = lineHeightOf(sized);
+        const Layout layout = layOut(text, sized, width, wrap);
+        if (!layout.tooWide && layout.lines.size() <= room(lineHeight))
+            return result(layout, points, lineHeight, room(lineHeight));
+    }
+
+    // Not even the smallest size holds the text: words wider than the place break inside, and
+    // what is still too much is cut.
+    const qreal smallest = sizes.last();
+    resize(smallest);
+    const int lineHeight = lineHeightOf(sized);
+    const Layout layout =
+        layOut(text, sized, width, wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : wrap);
+    TextFit fit = result(layout, smallest, lineHeight, room(lineHeight));
+    if (!layout.tooWide && fit.linesNeeded <= fit.linesAvailable)
+        return fit;
+
+    fit.cut = true;
+    const QFontMetricsF metrics(sized);
+    const bool shortened = fit.linesNeeded > fit.linesAvailable;
+    if (shortened) {
+        fit.lines.resize(fit.linesAvailable);
+        fit.lineStarts.resize(fit.linesAvailable);
+        fit.lineWidths.resize(fit.linesAvailable);
+    }
+    for (qsizetype i = 0; i < fit.lines.size(); ++i) {
+        const bool last = i == fit.lines.size() - 1;
+        if ((shortened && last) || fit.lineWidths.at(i) > width + kSlack) {
+            fit.lines[i] = elide(fit.lines.at(i), metrics, width);
+            fit.lineWidths[i] = metrics.horizontalAdvance(fit.lines.at(i));
+        }
+    }
+    return fit;
+}

@@ -1,0 +1,175 @@
+#include "TextFit.h"
+
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+
+// The window's fonts: Verdana where installed, else DejaVu Sans, 12 points.
+QFont windowFont(bool bold)
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(12);
+    font.setBold(bold);
+    return font;
+}
+
+const QString kLongQuestion = QStringLiteral(
+    "\nNel 1861, dopo la spedizione dei Mille guidata da Giuseppe Garibaldi e le annessioni dei "
+    "ducati dell'Italia centrale, venne proclamato il Regno d'Italia: quale città fu scelta come "
+    "prima capitale del nuovo Stato, prima di Firenze, di Roma e di altre?");
+
+} // namespace
+
+class TestTextFit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void fit_data();
+    void fit();
+    void lineCountsForWarnings();
+};
+
+void TestTextFit::initTestCase()
+{
+    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
+}
+
+void TestTextFit::fit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("place");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("wordWrap");
+    QTest::addColumn<QString>("size"); // "given" 12 points, "smaller" (8 < size < 12), "smallest"
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QStringList>("lines"); // empty: not compared
+
+    // Places of the window: the question (lblVelmo), an answer's caption, a push button.
+    const QSize question(270, 124);
+    const QSize answer(205, 49);
+    const QSize button(145, 40);
+
+    QTest::newRow("short_answer_keeps_its_size")
+        << "Sei" << answer << false << true << "given" << false << QStringList{"Sei"};
+    QTest::newRow("empty") << "" << answer << false << true << "given" << false << QStringList{};
+    QTest::newRow("line_ends_kept")
+        << "a\n\nb" << question << true << true << "given" << false << QStringList{"a", "", "b"};
+    QTest::newRow("trailing_blanks_take_no_room")
+        << "Quanto fa 1+1?" + QString(106, u' ') << question << true << true << "given" << false
+        << QStringList{"Quanto fa 1+1?" + QString(106, u' ')};
+    QTest::newRow("long_question_shrinks")
+        << kLongQuestion << question << true << true << "smaller" << false << QStringList{};
+    QTest::newRow("long_answer_cut_at_smallest")
+        << kLongQuestion.mid(1).repeated(2) << answer << false << true << "smallest" << true
+        << QStringList{};
+    QTest::newRow("word_wider_than_place_breaks_at_smallest")
+        << "Precipitevolissimevolmente" << QSize(150, 60) << false << true << "smallest" << false
+        << QStringList{};
+    QTest::newRow("button_caption_shrinks")
+        << "Conferma la risposta" << button << false << false << "smaller" << false
+        << QStringList{"Conferma la risposta"};
+    QTest::newRow("button_caption_blanks_at_end")
+        << "Nuova domanda" + QString(40, u' ') << button << false << false << "given" << false
+        << QStringList{"Nuova domanda" + QString(40, u' ')};
+    QTest::newRow("button_caption_shortened")
+        << "Apri un nuovo quiz e leggi bene ogni domanda" << button << false << false << "smallest"
+        << true << QStringList{};
+    QTest::newRow("unwrapped_lines_cut_below")
+        << "uno\ndue\ntre\nquattro" << QSize(100, 40) << false << false << "smallest" << true
+        << QStringList{"uno", "due", QStringLiteral("tre…")};
+}
+
+void TestTextFit::fit()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, place);
+    QFETCH(bool, bold);
+    QFETCH(bool, wordWrap);
+    QFETCH(QString, size);
+    QFETCH(bool, cut);
+    QFETCH(QStringList, lines);
+
+    const QFont base = windowFont(bold);
+    const TextFit fit = fitText(text, base, place, wordWrap);
+
+    if (size == u"given")
+        QCOMPARE(fit.pointSize, 12.0);
+    else if (size == u"smallest")
+        QCOMPARE(fit.pointSize, kSmallestPointSize);
+    else
+        QVERIFY2(fit.pointSize > kSmallestPointSize && fit.pointSize < 12.0,
+                 qPrintable(QString::number(fit.pointSize)));
+    QCOMPARE(std::fmod(fit.pointSize, 0.5), 0.0);
+    QCOMPARE(fit.cut, cut);
+    if (!lines.isEmpty() || text.isEmpty())
+        QCOMPARE(fit.lines, lines);
+
+    // What is drawn lies inside the place.
+    const QFont drawn = fit.font(base);
+    QCOMPARE(drawn.pointSizeF(), fit.pointSize);
+    QCOMPARE(fit.lineHeight, int(std::ceil(QFontMetricsF(drawn).lineSpacing())));
+    QCOMPARE(fit.linesAvailable, qMax(1, place.height() / fit.lineHeight));
+    QCOMPARE(fit.lineStarts.size(), fit.lines.size());
+    QCOMPARE(fit.lineWidths.size(), fit.lines.size());
+    QVERIFY(fit.lines.size() <= fit.linesAvailable);
+    const QFontMetricsF metrics(drawn);
+    for (qsizetype i = 0; i < fit.lines.size(); ++i) {
+        QVERIFY2(fit.lineWidths.at(i) <= place.width() + 0.5, qPrintable(fit.lines.at(i)));
+        const QString ink =
+            QString(fit.lines.at(i)).remove(QRegularExpression(QStringLiteral("\\s+$")));
+        QVERIFY(metrics.horizontalAdvance(ink) <= place.width() + 0.5);
+    }
+
+    if (cut) {
+        QVERIFY(fit.lines.last().endsWith(kEllipsis));
+        QVERIFY(fit.lines.last().size() > 1 || fit.lines.size() == 1);
+        QCOMPARE(fit.lineStarts.first(), 0);
+        return;
+    }
+
+    // Uncut, the lines are the whole text in order, broken only at line ends or between them.
+    QCOMPARE(fit.linesNeeded, int(fit.lines.size()));
+    int at = 0;
+    for (qsizetype i = 0; i < fit.lines.size(); ++i) {
+        if (i > 0 && fit.lineStarts.at(i) == at + 1 && text.at(at) == u'\n')
+            ++at;
+        QCOMPARE(fit.lineStarts.at(i), at);
+        QCOMPARE(text.mid(at, fit.lines.at(i).size()), fit.lines.at(i));
+        at += int(fit.lines.at(i).size());
+    }
+    QCOMPARE(at, int(text.size()));
+
+    // The size is the largest that holds the text: half a point more would not.
+    if (fit.pointSize < 12.0 && size != u"smallest") {
+        QFont larger = base;
+        larger.setPointSizeF(fit.pointSize + 0.5);
+        QVERIFY(fitText(text, larger, place, wordWrap).pointSize < larger.pointSizeF());
+    }
+}
+
+void TestTextFit::lineCountsForWarnings()
+{
+    // A teacher is told how many lines a text needs and how many its place holds.
+    const TextFit fit = fitText(kLongQuestion.repeated(3), windowFont(true), {270, 124}, true);
+    QVERIFY(fit.cut);
+    QCOMPARE(fit.pointSize, kSmallestPointSize);
+    QCOMPARE(fit.linesAvailable, 124 / fit.lineHeight);
+    QCOMPARE(fit.lines.size(), fit.linesAvailable);
+    QVERIFY(fit.linesNeeded > fit.linesAvailable);
+    // The count includes the lines that are not drawn, all of them at the smallest size.
+    QFont smallest = windowFont(true);
+    smallest.setPointSizeF(kSmallestPointSize);
+    const TextFit once = fitText(kLongQuestion, smallest, {270, 10000}, true);
+    QVERIFY(!once.cut);
+    QCOMPARE(fit.linesNeeded, 1 + 3 * (once.linesNeeded - 1)); // one empty line first
+}
+
+QTEST_MAIN(TestTextFit)
+#include "tst_textfit.moc"
