@@ -1,8 +1,10 @@
 // Draws VELMO's artwork with QPainter and writes it as PNG files:
 //   velmo-icon.png  32 x 32, only the 16 colours of the classic VGA palette (plus transparency),
 //                   a question mark on a school blackboard;
-//   start.png       472 x 292, the colour title picture shown before the first quiz is opened.
-// Usage: velmo-make-art OUTPUT_FOLDER   (run with QT_QPA_PLATFORM=offscreen)
+//   start.png       472 x 292, the colour title picture shown before the first quiz is opened;
+//   velmo-N.png     the icon at the sizes of the desktop's icon theme (16 to 256), in the same
+//                   16 colours, written only when an icon folder is given.
+// Usage: velmo-make-art OUTPUT_FOLDER [ICON_FOLDER]   (run with QT_QPA_PLATFORM=offscreen)
 
 #include <QColor>
 #include <QDir>
@@ -16,6 +18,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +29,10 @@ const std::array<QRgb, 16> kVgaPalette = {
     qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
     qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
 };
+
+// The sizes of the icon theme's folders (hicolor/NxN/apps); packaging/CMakeLists.txt installs
+// the same list.
+const std::array<int, 8> kThemeIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 
 enum Vga {
     Black = 0,
@@ -133,6 +140,149 @@ QImage drawIcon()
     paintPattern(p, QPoint(11, 7), mark, vga(White));
     p.end();
     return toPaletteImage(img);
+}
+
+// The letters of the hand-drawn icons; -1 for '.' (transparent) and for any other letter.
+int vgaOfLetter(char letter)
+{
+    switch (letter) {
+    case 'k':
+        return Black;
+    case 'm':
+        return Maroon;
+    case 'g':
+        return Green;
+    case 'o':
+        return Olive;
+    case 's':
+        return Silver;
+    case 'd':
+        return Grey;
+    case 'y':
+        return Yellow;
+    case 'w':
+        return White;
+    default:
+        return -1;
+    }
+}
+
+// A square icon drawn as rows of letters; empty if a row has the wrong length or an unknown
+// letter, so a slip in a drawing cannot go unnoticed.
+QImage iconFromRows(const std::initializer_list<const char*>& rows)
+{
+    const int size = int(rows.size());
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    int y = 0;
+    for (const char* row : rows) {
+        if (int(std::strlen(row)) != size)
+            return {};
+        for (int x = 0; x < size; ++x) {
+            const int index = vgaOfLetter(row[x]);
+            if (index >= 0)
+                img.setPixel(x, y, kVgaPalette[std::size_t(index)]);
+            else if (row[x] != '.')
+                return {};
+        }
+        ++y;
+    }
+    return toPaletteImage(img);
+}
+
+// Below 32 pixels the board is redrawn by hand, so the question mark stays readable; the
+// question mark of 16 pixels has no room for its shadow.
+QImage drawSmallIcon(int size)
+{
+    switch (size) {
+    case 16:
+        return iconFromRows({
+            "kkkkkkkkkkkkkkkk", //
+            "kyyyyyyyyyyyyyyk", //
+            "kyggggggggggggok", //
+            "kygggggwwwggggok", //
+            "kyggggwgggwgggok", //
+            "kygggggggwggggok", //
+            "kyggggggwgggggok", //
+            "kyggggggggggggok", //
+            "kyggggggwgggggok", //
+            "kyggggggggggggok", //
+            "kyoooooooooooook", //
+            "kkkkkkkkkwwskkkk", //
+            ".mmmmmmmmmmmmmm.", //
+            ".kkkkkkkkkkkkkk.", //
+            "...m........m...", //
+            "...m........m...", //
+        });
+    case 22:
+        return iconFromRows({
+            "kkkkkkkkkkkkkkkkkkkkkk", //
+            "kyyyyyyyyyyyyyyyyyyyyk", //
+            "kyoooooooooooooooooook", //
+            "kyokkkkkkkkkkkkkkkkook", //
+            "kyokgggwwwwwwgggggkook", //
+            "kyokggwwddddwwggggkook", //
+            "kyokgggddgggwwdgggkook", //
+            "kyokggggggwwwddgggkook", //
+            "kyokgggggwwdddggggkook", //
+            "kyokgggggwwdggggggkook", //
+            "kyokggggggddggggggkook", //
+            "kyokgggggwwgggggggkook", //
+            "kyokggggggddggggggkook", //
+            "kyokkkkkkkkkkkkkkkkook", //
+            "kyoooooooooooooooooook", //
+            "kyoooooooooooooooooook", //
+            "kkkkkkkkkkkkwwskkkkkkk", //
+            ".mmmmmmmmmmmmmmmmmmmm.", //
+            ".mmmmmmmmmmmmmmmmmmmm.", //
+            ".kkkkkkkkkkkkkkkkkkkk.", //
+            "....mm..........mm....", //
+            "....mm..........mm....", //
+        });
+    case 24:
+        return iconFromRows({
+            "........................", //
+            "kkkkkkkkkkkkkkkkkkkkkkkk", //
+            "kyyyyyyyyyyyyyyyyyyyyyyk", //
+            "kyoooooooooooooooooooook", //
+            "kyokkkkkkkkkkkkkkkkkkook", //
+            "kyokggggwwwwwwggggggkook", //
+            "kyokgggwwddddwwgggggkook", //
+            "kyokggggddgggwwdggggkook", //
+            "kyokgggggggwwwddggggkook", //
+            "kyokggggggwwdddgggggkook", //
+            "kyokggggggwwdgggggggkook", //
+            "kyokgggggggddgggggggkook", //
+            "kyokggggggwwggggggggkook", //
+            "kyokgggggggddgggggggkook", //
+            "kyokkkkkkkkkkkkkkkkkkook", //
+            "kyoooooooooooooooooooook", //
+            "kyoooooooooooooooooooook", //
+            "kkkkkkkkkkkkkkwwskkkkkkk", //
+            ".mmmmmmmmmmmmmmmmmmmmmm.", //
+            ".mmmmmmmmmmmmmmmmmmmmmm.", //
+            ".kkkkkkkkkkkkkkkkkkkkkk.", //
+            "....mm............mm....", //
+            "....mm............mm....", //
+            "....mm............mm....", //
+        });
+    default:
+        return {};
+    }
+}
+
+// The icon at a size of the desktop's icon theme: 16, 22 and 24 hand-drawn, 32 the program's
+// own icon, and the larger sizes whole-number enlargements of 24 or 32, so every pixel stays
+// a sharp square.
+QImage drawThemeIcon(int size)
+{
+    if (size < 32)
+        return drawSmallIcon(size);
+    const QImage base = size % 32 == 0 ? drawIcon() : drawSmallIcon(24);
+    if (base.isNull() || size % base.width() != 0)
+        return {};
+    const QImage argb = base.convertToFormat(QImage::Format_ARGB32);
+    return toPaletteImage(argb.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 QFont dejaVu(int pixelSize, bool bold)
@@ -365,12 +515,19 @@ bool save(const QImage& image, const QString& path)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: velmo-make-art OUTPUT_FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: velmo-make-art OUTPUT_FOLDER [ICON_FOLDER]\n");
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    const bool ok = save(drawIcon(), out.filePath(QStringLiteral("velmo-icon.png"))) &&
-                    save(drawStartPicture(), out.filePath(QStringLiteral("start.png")));
+    bool ok = save(drawIcon(), out.filePath(QStringLiteral("velmo-icon.png"))) &&
+              save(drawStartPicture(), out.filePath(QStringLiteral("start.png")));
+    if (ok && argc == 3) {
+        const QDir icons(QString::fromLocal8Bit(argv[2]));
+        for (int size : kThemeIconSizes) {
+            ok = ok && save(drawThemeIcon(size),
+                            icons.filePath(QStringLiteral("velmo-%1.png").arg(size)));
+        }
+    }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch root with DESTDIR and checks every file's place and the
+# desktop files; then builds the Debian package from the same build folder and checks its
+# fields, dependencies and contents against that install.
+# Usage: check_package.sh BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+src="$(cd "$2" && pwd)"
+version="$3"
+scratch="$build/package-check"
+root="$scratch/root"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# Install into a scratch root.
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr >"$scratch/install.log"
+
+icon_sizes=(16 22 24 32 48 64 128 256)
+{
+    echo usr/bin/velmo
+    echo usr/bin/velmo-check
+    echo usr/share/applications/velmo.desktop
+    echo usr/share/doc/velmo/copyright
+    for size in "${icon_sizes[@]}"; do
+        echo "usr/share/icons/hicolor/${size}x${size}/apps/velmo.png"
+    done
+    echo usr/share/man/man1/velmo-check.1.gz
+    echo usr/share/man/man1/velmo.1.gz
+    echo usr/share/metainfo/org.example.velmo.metainfo.xml
+    echo usr/share/mime/packages/velmo.xml
+    (cd "$src/examples" && find . -type f | sed 's|^\./|usr/share/velmo/examples/|')
+} | LC_ALL=C sort >"$scratch/expected.txt"
+(cd "$root" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL=C sort >"$scratch/installed.txt"
+if ! diff -u "$scratch/expected.txt" "$scratch/installed.txt" >"$scratch/places.diff"; then
+    fail "installed files differ from the expected places (- expected, + installed):"
+    cat "$scratch/places.diff" >&2
+fi
+
+for program in velmo velmo-check; do
+    [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not executable"
+done
+while read -r sample; do
+    cmp -s "$src/examples/$sample" "$root/usr/share/velmo/examples/$sample" ||
+        fail "sample $sample is not installed unchanged"
+done < <(cd "$src/examples" && find . -type f | sed 's|^\./||')
+# The installed checker finds every picture and sound of the installed samples.
+for quiz in "$root"/usr/share/velmo/examples/*.vlm; do
+    "$root/usr/bin/velmo-check" "$quiz" >"$scratch/check.log" 2>&1 ||
+        fail "velmo-check on the installed $(basename "$quiz"): $(cat "$scratch/check.log")"
+done
+
+for size in "${icon_sizes[@]}"; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/velmo.png"
+    [ -f "$icon" ] || continue
+    file -b "$icon" | grep "^PNG image data, $size x $size," >/dev/null ||
+        fail "icon for ${size}x${size} is not a PNG of that size: $(file -b "$icon")"
+done
+
+# Desktop entry, file type, catalogue entry, manual pages.
+
+desktop="$root/usr/share/applications/velmo.desktop"
+mime="$root/usr/share/mime/packages/velmo.xml"
+metainfo="$root/usr/share/metainfo/org.example.velmo.metainfo.xml"
+
+desktop-file-validate "$desktop" >"$scratch/desktop.log" 2>&1 ||
+    fail "desktop-file-validate: $(cat "$scratch/desktop.log")"
+# desktop-file-validate prints warnings and hints with exit status 0: any output is a fault here.
+[ -s "$scratch/desktop.log" ] && fail "desktop-file-validate: $(cat "$scratch/desktop.log")"
+appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+    fail "appstreamcli validate: $(cat "$scratch/appstream.log")"
+
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(entry Name)" = VELMO ] || fail "desktop entry Name is '$(entry Name)'"
+[ "$(entry Exec)" = "velmo %f" ] || fail "desktop entry Exec is '$(entry Exec)'"
+[ "$(entry Icon)" = velmo ] || fail "desktop entry Icon is '$(entry Icon)'"
+[ "$(entry Categories)" = "Education;Qt;" ] ||
+    fail "desktop entry Categories is '$(entry Categories)'"
+[ "$(entry MimeType)" = "application/x-velmo-quiz;" ] ||
+    fail "desktop entry MimeType is '$(entry MimeType)'"
+grep -q '<launchable type="desktop-id">velmo.desktop</launchable>' "$metainfo" ||
+    fail "metainfo does not launch velmo.desktop"
+grep -q '<mediatype>application/x-velmo-quiz</mediatype>' "$metainfo" ||
+    fail "metainfo does not name the quiz file type"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+    fail "metainfo does not give the project's licence"
+grep -q '<url' "$metainfo" && fail "metainfo names a URL, and the project has none"
+
+# The file type as the desktop sees it: a glob in any letter case, a kind of plain text.
+xmllint --noout "$mime" || fail "the file type XML is not well-formed"
+mime_db="$scratch/share/mime"
+mkdir -p "$mime_db/packages"
+cp "$mime" "$mime_db/packages/"
+XDG_DATA_DIRS="$scratch/share" update-mime-database "$mime_db" >"$scratch/mime.log" 2>&1 ||
+    fail "update-mime-database failed"
+[ -s "$scratch/mime.log" ] && fail "update-mime-database: $(cat "$scratch/mime.log")"
+# update-mime-database writes a case-sensitive glob with the flag "cs" (and a plain copy too).
+globs="$(grep 'application/x-velmo-quiz' "$mime_db/globs2")"
+[ "$globs" = '50:application/x-velmo-quiz:*.vlm' ] ||
+    fail "*.vlm is not registered as one glob in any letter case: $globs"
+grep -qx 'application/x-velmo-quiz text/plain' "$mime_db/subclasses" ||
+    fail "the quiz type is not a kind of text/plain"
+
+for page in velmo velmo-check; do
+    gz="$root/usr/share/man/man1/$page.1.gz"
+    [ -f "$gz" ] || continue
+    warnings="$(zcat "$gz" | groff -k -man -ww -z -Tutf8 2>&1)"
+    [ -z "$warnings" ] || fail "manual page $page.1: $warnings"
+    zcat "$gz" | grep "VELMO $version" >/dev/null ||
+        fail "manual page $page.1 does not carry the version"
+done
+zcat "$root/usr/share/man/man1/velmo.1.gz" | grep '^\.I /usr/share/velmo/examples$' >/dev/null ||
+    fail "velmo.1 does not name the installed sample folder"
+
+# The Debian package.
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/deb" >"$scratch/cpack.log" 2>&1 || {
+    cat "$scratch/cpack.log" >&2
+    fail "cpack could not build the package"
+    exit 1
+}
+arch="$(dpkg --print-architecture)"
+deb="$scratch/deb/velmo_${version}_${arch}.deb"
+[ -f "$deb" ] || {
+    fail "no package $deb; cpack made: $(ls "$scratch/deb")"
+    exit 1
+}
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = velmo ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
+[ "$(field Section)" = education ] || fail "Section is '$(field Section)'"
+field Maintainer | grep -E '^[^<]+ <[^>]+@[^>]+>$' >/dev/null ||
+    fail "Maintainer is '$(field Maintainer)'"
+[ "$(field Description | wc -l)" -gt 1 ] || fail "the package has no long description"
+field Description | awk 'length($0) > 80 { exit 1 }' || fail "description lines over 80 characters"
+
+# Libraries of both programs, found by dpkg-shlibdeps, and what they open at run time by name.
+depends="$(field Depends)"
+for dependency in 'libc6 (' 'libstdc++6 (' 'libqt6core6 (' 'libqt6gui6 (' 'libqt6widgets6 (' \
+    'libsdl2-mixer-2.0-0 (' 'timgm6mb-soundfont | sf2-soundfont-gm' 'qt6-translations-l10n'; do
+    case ", $depends" in
+    *", $dependency"*) ;;
+    *) fail "Depends lacks '$dependency': $depends" ;;
+    esac
+done
+
+# The package holds exactly what the install rules put in place, owned by root, with the usual
+# permissions, and its programs stripped.
+dpkg-deb -c "$deb" >"$scratch/contents.txt"
+awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' "$scratch/contents.txt" | LC_ALL=C sort \
+    >"$scratch/packaged.txt"
+diff -u "$scratch/installed.txt" "$scratch/packaged.txt" >"$scratch/contents.diff" ||
+    fail "package differs from install (- installed, + packaged): $(cat "$scratch/contents.diff")"
+awk '$2 != "root/root" { print }' "$scratch/contents.txt" >"$scratch/owners.txt"
+[ -s "$scratch/owners.txt" ] && fail "entries not owned by root: $(cat "$scratch/owners.txt")"
+awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print }
+     $1 ~ /^-/ && $6 ~ /^\.\/usr\/bin\// && $1 != "-rwxr-xr-x" { print }
+     $1 ~ /^-/ && $6 !~ /^\.\/usr\/bin\// && $1 != "-rw-r--r--" { print }' \
+    "$scratch/contents.txt" >"$scratch/modes.txt"
+[ -s "$scratch/modes.txt" ] && fail "unusual permissions: $(cat "$scratch/modes.txt")"
+
+dpkg-deb -x "$deb" "$scratch/unpacked"
+while read -r path; do
+    case "$path" in
+    usr/bin/*)
+        file -b "$scratch/unpacked/$path" | grep ', stripped' >/dev/null ||
+            fail "$path is not stripped"
+        ;;
+    *)
+        cmp -s "$root/$path" "$scratch/unpacked/$path" || fail "$path differs from the install"
+        ;;
+    esac
+done <"$scratch/installed.txt"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed; files are in $scratch" >&2
+    exit 1
+fi
+echo "package $(basename "$deb") and its install rules pass every check"
