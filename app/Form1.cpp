@@ -144,10 +144,12 @@ bool installItalianTranslation()
 Form1::Form1(SoundControl& sound, QWidget* parent)
     : QMainWindow(parent)
     , m_player(*this, sound)
+    , m_timer1(this)
 {
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
     m_clock.start();
     setObjectName(QStringLiteral("Form1"));
+    m_timer1.setObjectName(QStringLiteral("Timer1"));
     setWindowTitle(QStringLiteral("VELMO  2002 - di Paolo Rizzetto"));
     setWindowIcon(velmoIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -367,10 +369,11 @@ void Form1::movePicture(QPoint topLeft)
 
 void Form1::setTimerEnabled(bool enabled)
 {
-    if (!enabled)
-        m_timer1.stop();
-    else if (!m_timer1.isActive())
+    // Starting a running timer restarts its interval, so a wait's first tick is a second away.
+    if (enabled)
         m_timer1.start();
+    else
+        m_timer1.stop();
 }
 
 bool Form1::timerEnabled() const

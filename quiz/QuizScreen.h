@@ -62,7 +62,8 @@ public:
     // Moves Picture1 within Frame4 (pixels from the frame's outer top-left corner).
     virtual void movePicture(QPoint topLeft) = 0;
 
-    // Timer1 (one tick a second). Switching on a running timer keeps its rhythm.
+    // Timer1 (one tick a second). Switching it on, also when it runs, starts a new second: the
+    // next tick comes one second later.
     virtual void setTimerEnabled(bool enabled) = 0;
     virtual bool timerEnabled() const = 0;
 

@@ -43,6 +43,7 @@ private slots:
     void qtDialogsSpeakItalian();
     void esciEndsTheProgram();
     void timerTicks();
+    void switchingTimerOnStartsANewSecond();
     void infoShowsOneAboutBox();
     void aboutBoxOutlivesTheClosedWindow();
     void waitEnds_data();
@@ -361,6 +362,21 @@ void TestForm1::timerTicks()
     QTRY_VERIFY_WITH_TIMEOUT(m_form->player().state().elapsedSeconds > before, 3000);
     m_form->setTimerEnabled(false);
     QVERIFY(!m_form->timerEnabled());
+}
+
+void TestForm1::switchingTimerOnStartsANewSecond()
+{
+    auto* timer = m_form->findChild<QTimer*>("Timer1");
+    QVERIFY(timer);
+    m_form->setTimerEnabled(false);
+    m_form->setTimerEnabled(true);
+    // 0.4 s later (no events handled meanwhile), switching it on again puts the next tick a
+    // whole second away.
+    QTest::qSleep(400);
+    QVERIFY(timer->remainingTime() < 800);
+    m_form->setTimerEnabled(true);
+    QVERIFY(m_form->timerEnabled());
+    QVERIFY2(timer->remainingTime() > 900, qPrintable(QString::number(timer->remainingTime())));
 }
 
 void TestForm1::infoShowsOneAboutBox()
