@@ -32,6 +32,9 @@ QRect twips(int left, int top, int width, int height)
                  qRound(height / 15.0));
 }
 
+// Picture1's place and size in the layout; a question's picture changes its size only.
+const QRect kPicture1Geometry = twips(195, 765, 7080, 4380);
+
 const QColor kLightYellow(255, 255, 192);
 const QColor kLightCyan(128, 255, 255);
 const QColor kLightGreen(128, 255, 128);
@@ -231,7 +234,7 @@ void Form1::buildLayout()
     Frame4 = makeFrame(client, "Frame4", QStringLiteral("Immagini:"), twips(4440, 2190, 7440, 5715));
     Picture1 = new QLabel(Frame4);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(twips(195, 765, 7080, 4380));
+    Picture1->setGeometry(kPicture1Geometry);
     Picture1->setPixmap(QPixmap(QString::fromLatin1(kVelmoStartPicturePath)));
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -374,6 +377,11 @@ void Form1::setTimerEnabled(bool enabled)
         m_timer1.start();
     else
         m_timer1.stop();
+}
+
+QPoint Form1::picturePlace() const
+{
+    return kPicture1Geometry.topLeft();
 }
 
 bool Form1::timerEnabled() const

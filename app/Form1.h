@@ -56,6 +56,7 @@ public:
     QSize pictureSize() const override;
     QSize frame4Size() const override;
     void movePicture(QPoint topLeft) override;
+    QPoint picturePlace() const override;
     void setTimerEnabled(bool enabled) override;
     bool timerEnabled() const override;
     void messageBox(const QString& text, MessageIcon icon) override;

@@ -54,6 +54,7 @@ public:
     QSize pictureSize() const override { return {}; }
     QSize frame4Size() const override { return {}; }
     void movePicture(QPoint) override {}
+    QPoint picturePlace() const override { return {}; }
     void setTimerEnabled(bool) override {}
     bool timerEnabled() const override { return false; }
     void messageBox(const QString& text, MessageIcon) override { messages << text; }

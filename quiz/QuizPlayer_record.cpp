@@ -119,6 +119,8 @@ void QuizPlayer::New_version()
         // A picture that does not load skips the rest of the picture step, exposure included.
         if (m_state.lines[2] != kFortyBlanks
             && loadQuestionPicture(withoutTrailingBlanks(m_state.lines[2]))) {
+            // A line-format question may have centred Picture1 anywhere in Frame4.
+            m_screen.movePicture(m_screen.picturePlace());
             m_screen.setVisible(Control::Picture1, true);
             if (m_state.pictureTimed.is(QStringLiteral("Y"))) {
                 m_screen.setTimerEnabled(true);

@@ -61,6 +61,8 @@ public:
     virtual QSize frame4Size() const = 0;
     // Moves Picture1 within Frame4 (pixels from the frame's outer top-left corner).
     virtual void movePicture(QPoint topLeft) = 0;
+    // Picture1's place in the window's layout, where it stands at start.
+    virtual QPoint picturePlace() const = 0;
 
     // Timer1 (one tick a second). Switching it on, also when it runs, starts a new second: the
     // next tick comes one second later.

@@ -148,6 +148,7 @@ void TestForm1::initialState()
     QVERIFY(m_form->timerEnabled());
     QCOMPARE(QApplication::focusWidget(), child("Command1"));
     QCOMPARE(m_form->findChild<QLabel*>("Picture1")->pixmap().size(), QSize(472, 292));
+    QCOMPARE(m_form->picturePlace(), child("Picture1")->pos());
     QVERIFY(!m_form->windowIcon().isNull());
 }
 

@@ -71,6 +71,7 @@ public:
     QSize pictureSize() const override { return picture; }
     QSize frame4Size() const override { return {496, 381}; }
     void movePicture(QPoint topLeft) override { picturePos = topLeft; }
+    QPoint picturePlace() const override { return {13, 51}; }
     void setTimerEnabled(bool enabled) override;
     bool timerEnabled() const override { return m_timerOn; }
     void messageBox(const QString& text, MessageIcon icon) override;
