@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "VelmoResources.h"
+#include "WindowPlace.h"
 #include "frmAbout.h"
 
 #include <QApplication>
@@ -253,11 +254,10 @@ void Form1::buildLayout()
 
 void Form1::Form_Load()
 {
-    // Centred horizontally, the top edge 225 twips below the top of the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + qRound(225 / 15.0));
-    }
+    // Centred horizontally, the top edge 225 twips below the top of the screen, on the part
+    // of the screen that panels leave free and never beyond it.
+    if (const QScreen* shownOn = screen())
+        move(windowPlace(shownOn->availableGeometry(), frameGeometry().size(), qRound(225 / 15.0)));
     m_timer1.setInterval(1000);
     m_player.Form_Load();
 }

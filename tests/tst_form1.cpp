@@ -1,6 +1,7 @@
 #include "Controls.h"
 #include "FakeScreen.h"
 #include "Form1.h"
+#include "WindowPlace.h"
 #include "CaptionText.h"
 #include "frmAbout.h"
 
@@ -29,6 +30,8 @@ private slots:
     void geometry_data();
     void geometry();
     void initialState();
+    void windowPlace_data();
+    void windowPlace();
     void looks();
     void menu();
     void accessKeys_data();
@@ -150,6 +153,34 @@ void TestForm1::initialState()
     QCOMPARE(m_form->findChild<QLabel*>("Picture1")->pixmap().size(), QSize(472, 292));
     QCOMPARE(m_form->picturePlace(), child("Picture1")->pos());
     QVERIFY(!m_form->windowIcon().isNull());
+}
+
+void TestForm1::windowPlace_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QPoint>("place");
+    // The window is 792 x 576 pixels; its top belongs 15 pixels below the area's top.
+    const QSize window(792, 576);
+    QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << window << QPoint(116, 15);
+    QTest::newRow("panel_on_top") << QRect(0, 32, 1280, 992) << window << QPoint(244, 47);
+    QTest::newRow("second_screen_on_the_left")
+        << QRect(-1280, 0, 1280, 1024) << window << QPoint(-1036, 15);
+    QTest::newRow("800x600_just_fits") << QRect(0, 0, 800, 600) << window << QPoint(4, 15);
+    QTest::newRow("bottom_pulled_up") << QRect(0, 0, 1024, 580) << window << QPoint(116, 4);
+    QTest::newRow("taller_than_the_area") << QRect(0, 24, 1024, 500) << window << QPoint(116, 24);
+    // 1280 x 1024 at scale factor 2: the area is 640 x 512 and the window larger both ways.
+    QTest::newRow("1280x1024_at_scale_2") << QRect(0, 0, 640, 512) << window << QPoint(0, 0);
+    QTest::newRow("wider_than_a_second_screen")
+        << QRect(1920, 0, 640, 1024) << window << QPoint(1920, 15);
+}
+
+void TestForm1::windowPlace()
+{
+    QFETCH(QRect, area);
+    QFETCH(QSize, frame);
+    QFETCH(QPoint, place);
+    QCOMPARE(::windowPlace(area, frame, 15), place);
 }
 
 void TestForm1::looks()
