@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -21,8 +22,11 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -239,6 +243,12 @@ void Form1::buildLayout()
     Picture1->setPixmap(QPixmap(QString::fromLatin1(kVelmoStartPicturePath)));
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+    for (QWidget* w : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(cmdNewVelmo),
+                       static_cast<QWidget*>(cmdOK)})
+        w->installEventFilter(this);
+    for (int i = 1; i <= 5; ++i)
+        Option[i]->installEventFilter(this);
+
     // Keyboard order of the controls that take the focus.
     setTabOrder(Command1, cmdOK);
     setTabOrder(cmdOK, cmdNewVelmo);
@@ -337,6 +347,66 @@ void Form1::setChecked(Control control, bool checked)
     m_options->setExclusive(false);
     option->setChecked(checked);
     m_options->setExclusive(true);
+}
+
+void Form1::setFocus(Control control)
+{
+    widget(control)->setFocus(Qt::OtherFocusReason);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (auto* button = qobject_cast<QPushButton*>(watched)) {
+        // Enter presses the focused button, as Space does; holding it down presses it once.
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+    if (auto* option = qobject_cast<OptionButton*>(watched)) {
+        // Left and Right act as Up and Down: Option3 stands a pixel to the right of the other
+        // answers, and Qt's own moves by place would jump over or back to it.
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            stepToAnswer(option, -1);
+            return true;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            stepToAnswer(option, 1);
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void Form1::stepToAnswer(OptionButton* from, int step)
+{
+    std::vector<OptionButton*> shown;
+    for (int i = 1; i <= 5; ++i) {
+        if (Option[i]->isVisibleTo(this) && Option[i]->isEnabled())
+            shown.push_back(Option[i]);
+    }
+    std::sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    const auto at = std::find(shown.begin(), shown.end(), from);
+    if (at == shown.end())
+        return;
+    const auto index = (at - shown.begin()) + step;
+    if (index < 0 || index >= qsizetype(shown.size()))
+        return;
+    OptionButton* target = shown[size_t(index)];
+    target->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    target->click();
 }
 
 bool Form1::loadPicture(const QString& path)

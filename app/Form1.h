@@ -52,6 +52,7 @@ public:
     void setVisible(Control control, bool visible) override;
     void setEnabled(Control control, bool enabled) override;
     void setChecked(Control control, bool checked) override;
+    void setFocus(Control control) override;
     bool loadPicture(const QString& path) override;
     QSize pictureSize() const override;
     QSize frame4Size() const override;
@@ -66,6 +67,7 @@ public:
     void pumpEvents(double deadline) override;
 
     using QMainWindow::setEnabled;
+    using QMainWindow::setFocus;
     using QMainWindow::setVisible;
 
     // The file-open dialog as chooseFile shows it.
@@ -78,9 +80,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter on the push buttons, the arrow keys on the answers.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
+    // Moves the focus from an answer to the shown answer `step` places below (above when
+    // negative) in screen order and checks it; at the first or last shown answer nothing moves.
+    void stepToAnswer(OptionButton* from, int step);
     void Form_Load();
     QWidget* widget(Control control) const;
 

@@ -47,6 +47,7 @@ public:
     }
     void setEnabled(Control, bool) override {}
     void setChecked(Control, bool) override {}
+    void setFocus(Control) override {}
     bool loadPicture(const QString& path) override
     {
         return path.isEmpty() || QImageReader(path).canRead();

@@ -122,15 +122,16 @@ void QuizPlayer::cmdOK_Click()
         // Answers 8 and 9 lie beyond the lines: the marker line shows what the block asked
         // for, as it does for a marker naming a hidden answer.
         const int rightLine = m_state.correctChoice + 2;
-        const QString rightText = rightLine >= int(m_state.lines.size())
-            ? m_markerLine
-            : m_state.lineOrEmpty(rightLine);
+        const QString rightText =
+            rightLine >= int(m_state.lines.size()) ? m_markerLine : m_state.lineOrEmpty(rightLine);
         m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\n") + rightText);
         m_state.wrongCount = addInt16(m_state.wrongCount, 1);
     }
     m_screen.setVisible(Control::cmdNewVelmo, true);
     m_screen.setEnabled(Control::cmdNewVelmo, true);
     m_screen.setVisible(Control::cmdOK, false);
+    // Enter or Space then goes on to the next question, wherever the focus was.
+    m_screen.setFocus(Control::cmdNewVelmo);
     m_screen.setCaption(Control::Text1, QString::number(m_state.correctCount));
     m_screen.setCaption(Control::Text2, QString::number(m_state.wrongCount));
 }

@@ -248,6 +248,7 @@ void QuizPlayer::OK_NEW()
     m_screen.setVisible(Control::cmdNewVelmo, true);
     m_screen.setEnabled(Control::cmdNewVelmo, true);
     m_screen.setVisible(Control::cmdOK, false);
+    m_screen.setFocus(Control::cmdNewVelmo);
     if (modeAY) {
         m_screen.setCaption(Control::Text1, QString::number(m_state.correctCount));
         m_screen.setCaption(Control::Text2, QString::number(m_state.wrongCount));

@@ -52,6 +52,8 @@ public:
     virtual void setVisible(Control control, bool visible) = 0;
     virtual void setEnabled(Control control, bool enabled) = 0;
     virtual void setChecked(Control control, bool checked) = 0;
+    // Gives the keyboard focus to a shown, enabled control.
+    virtual void setFocus(Control control) = 0;
 
     // Loads a picture file into Picture1, which takes the picture's size; an empty path
     // clears the picture and keeps the size. On failure Picture1 is left as it was.

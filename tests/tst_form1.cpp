@@ -39,7 +39,12 @@ private slots:
     void labelsShowAccessKeys();
     void optionClicks();
     void optionsAreOneGroupAndClearable();
+    void arrowKeysCheckTheNextOption_data();
     void arrowKeysCheckTheNextOption();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void focusGoesToNewQuestionAfterJudgement_data();
+    void focusGoesToNewQuestionAfterJudgement();
     void fixedLayout();
     void spaceOnStartOpensTheDialog();
     void fileDialog();
@@ -304,15 +309,141 @@ void TestForm1::optionsAreOneGroupAndClearable()
     QCOMPARE(m_form->player().state().selectedChoice, qint16(5));
 }
 
+void TestForm1::arrowKeysCheckTheNextOption_data()
+{
+    QTest::addColumn<int>("answers");  // options shown, from Option1
+    QTest::addColumn<int>("checked");  // option checked first by a click, 0 = none
+    QTest::addColumn<int>("focused");  // option with the focus when the keys begin
+    QTest::addColumn<QString>("keys"); // U, D, L, R; K = Down on the keypad
+    QTest::addColumn<int>("reached");  // option with the focus and checked at the end
+    QTest::addColumn<int>("selected"); // the player's choice at the end
+    QTest::newRow("down_after_a_click") << 5 << 1 << 1 << "D" << 2 << 2;
+    QTest::newRow("down_before_any_is_checked") << 5 << 0 << 1 << "D" << 2 << 2;
+    QTest::newRow("up_before_any_is_checked") << 5 << 0 << 4 << "U" << 3 << 3;
+    QTest::newRow("down_down_up") << 5 << 0 << 2 << "DDU" << 3 << 3;
+    QTest::newRow("keypad_down") << 5 << 0 << 1 << "K" << 2 << 2;
+    // Option3 stands one pixel right of the others: Right must not jump over Option2.
+    QTest::newRow("right_is_the_next_answer") << 5 << 1 << 1 << "R" << 2 << 2;
+    QTest::newRow("left_is_the_answer_before") << 5 << 3 << 3 << "L" << 2 << 2;
+    // The first and the last shown answer are the ends; hidden options are never reached.
+    QTest::newRow("down_at_the_last_shown_answer") << 3 << 3 << 3 << "DD" << 3 << 3;
+    QTest::newRow("up_at_the_first") << 3 << 0 << 1 << "U" << 1 << 0;
+}
+
 void TestForm1::arrowKeysCheckTheNextOption()
 {
+    QFETCH(int, answers);
+    QFETCH(int, checked);
+    QFETCH(int, focused);
+    QFETCH(QString, keys);
+    QFETCH(int, reached);
+    QFETCH(int, selected);
     QApplication::setActiveWindow(m_form);
+    QRadioButton* options[6] = {};
+    for (int i = 1; i <= 5; ++i) {
+        options[i] = m_form->findChild<QRadioButton*>(QStringLiteral("Option%1").arg(i));
+        m_form->setVisible(optionControl(i), i <= answers);
+    }
+    if (checked > 0)
+        QTest::mouseClick(options[checked], Qt::LeftButton, {}, QPoint(8, 20));
+    options[focused]->setFocus();
+    QTRY_VERIFY(options[focused]->hasFocus());
+    const std::map<QChar, Qt::Key> names = {{u'U', Qt::Key_Up}, {u'D', Qt::Key_Down},
+                                            {u'L', Qt::Key_Left}, {u'R', Qt::Key_Right},
+                                            {u'K', Qt::Key_Down}};
+    for (QChar key : keys) {
+        QTest::keyClick(QApplication::focusWidget(), names.at(key),
+                        key == u'K' ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+    QCOMPARE(QApplication::focusWidget(), options[reached]);
+    QCOMPARE(options[reached]->isChecked(), selected != 0);
+    QCOMPARE(int(m_form->player().state().selectedChoice), selected);
+}
+
+void TestForm1::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad_enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void TestForm1::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QTemporaryDir dir;
+    const QString quiz = dir.filePath("quiz.vlm");
+    QFile file(quiz);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Uno?\r\n\r\nsi\r\nno\r\n#1\r\nDue?\r\n\r\nsi\r\nno\r\n#2\r\n");
+    file.close();
+    int uses = 0;
+    m_form->setFileChooser([&](const QString&) -> std::optional<QString> {
+        ++uses;
+        return quiz;
+    });
+    QStringList messages;
+    m_form->setMessageBoxHandler([&messages](const QString& text) { messages << text; });
+    QApplication::setActiveWindow(m_form);
+    auto press = [&](const char* name) {
+        auto* button = m_form->findChild<QPushButton*>(name);
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    };
+
+    // "&Apri un nuovo quiz" has the focus at start.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(uses, 1);
+    QCOMPARE(m_form->caption(Control::lblVelmo), QStringLiteral("\r\nUno?"));
+    // Confirm without an answer warns, as a click does.
+    press("cmdOK");
+    QCOMPARE(messages, QStringList{"Scegli una risposta!"});
+    m_form->findChild<QRadioButton*>("Option1")->click();
+    press("cmdOK");
+    QCOMPARE(m_form->caption(Control::txtAnswer), QStringLiteral("\r\nESATTO"));
+    press("cmdNewVelmo");
+    QCOMPARE(m_form->caption(Control::lblVelmo), QStringLiteral("\r\nDue?"));
+}
+
+void TestForm1::focusGoesToNewQuestionAfterJudgement_data()
+{
+    QTest::addColumn<QByteArray>("quiz");
+    auto field = [](const QString& text, int width) { return text.leftJustified(width, u' '); };
+    const QString record = QStringLiteral("YYYYYYYYYYY000YNNN   0   0") + QString(24, u' ')
+        + QString(80, u' ') + field("Uno", 48) + field("Due", 48) + QString(3 * 48, u' ')
+        + field("Quanto fa 1+1?", 120) + QString(30, u' ') + QStringLiteral("2");
+    QTest::newRow("line_format") << QByteArray("Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n");
+    QTest::newRow("record_format") << "1,\"" + record.toLatin1() + "\"\r\n";
+}
+
+void TestForm1::focusGoesToNewQuestionAfterJudgement()
+{
+    QFETCH(QByteArray, quiz);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("quiz.vlm"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(quiz);
+    file.close();
+    m_form->setFileChooser([&](const QString&) { return std::optional<QString>(file.fileName()); });
+    QStringList messages;
+    m_form->setMessageBoxHandler([&messages](const QString& text) { messages << text; });
+    QApplication::setActiveWindow(m_form);
+    m_form->mnuApri_Click();
+
+    // The answer chosen with the arrows and confirmed with the access key of Confirm: the
+    // focus stays on the answer until the judgement moves it on.
     auto* first = m_form->findChild<QRadioButton*>("Option1");
-    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(8, first->height() / 2));
+    first->setFocus();
     QTRY_VERIFY(first->hasFocus());
     QTest::keyClick(first, Qt::Key_Down);
-    QVERIFY(m_form->findChild<QRadioButton*>("Option2")->isChecked());
-    QCOMPARE(m_form->player().state().selectedChoice, qint16(2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(!m_form->caption(Control::txtAnswer).isEmpty());
+    QVERIFY(messages.isEmpty());
+    auto* next = m_form->findChild<QPushButton*>("cmdNewVelmo");
+    QVERIFY(next->isVisible());
+    QCOMPARE(QApplication::focusWidget(), next);
 }
 
 void TestForm1::fixedLayout()

@@ -232,6 +232,7 @@ void TestTimedWait::timeOutConfirmsAutomatically()
     QVERIFY(!f.visible(Control::lblTime));
     QVERIFY(!f.visible(Control::cmdOK));
     QVERIFY(f.visible(Control::cmdNewVelmo));
+    QVERIFY(f.screen.focus == Control::cmdNewVelmo);
 }
 
 void TestTimedWait::waitWithoutAutomaticConfirmation_data()

@@ -31,6 +31,7 @@ public:
     QuizPlayer* player = nullptr;
 
     std::map<Control, State> controls;
+    std::optional<Control> focus; // the control last given the focus
     QString loadedPicture;      // last path given to loadPicture
     QSize picture{472, 292};    // Picture1's size
     QPoint picturePos{13, 51};  // Picture1's place in Frame4
@@ -67,6 +68,7 @@ public:
     void setVisible(Control control, bool visible) override;
     void setEnabled(Control control, bool enabled) override;
     void setChecked(Control control, bool checked) override;
+    void setFocus(Control control) override { focus = control; }
     bool loadPicture(const QString& path) override;
     QSize pictureSize() const override { return picture; }
     QSize frame4Size() const override { return {496, 381}; }
