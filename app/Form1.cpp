@@ -361,6 +361,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
+    if (watched == cmdOK && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        stepToAnswer(cmdOK, key->key() == Qt::Key_Up ? -1 : 1);
+        return true;
+    }
     if (auto* button = qobject_cast<QPushButton*>(watched)) {
         // Enter presses the focused button, as Space does; holding it down presses it once.
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
@@ -388,7 +392,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void Form1::stepToAnswer(OptionButton* from, int step)
+void Form1::stepToAnswer(QWidget* from, int step)
 {
     std::vector<OptionButton*> shown;
     for (int i = 1; i <= 5; ++i) {
@@ -398,10 +402,13 @@ void Form1::stepToAnswer(OptionButton* from, int step)
     std::sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) {
         return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
     });
-    const auto at = std::find(shown.begin(), shown.end(), from);
-    if (at == shown.end())
-        return;
-    const auto index = (at - shown.begin()) + step;
+    qsizetype index = step > 0 ? 0 : qsizetype(shown.size()) - 1;
+    if (from != cmdOK) {
+        const auto at = std::find(shown.begin(), shown.end(), from);
+        if (at == shown.end())
+            return;
+        index = (at - shown.begin()) + step;
+    }
     if (index < 0 || index >= qsizetype(shown.size()))
         return;
     OptionButton* target = shown[size_t(index)];

@@ -87,7 +87,8 @@ private:
     void buildLayout();
     // Moves the focus from an answer to the shown answer `step` places below (above when
     // negative) in screen order and checks it; at the first or last shown answer nothing moves.
-    void stepToAnswer(OptionButton* from, int step);
+    // From Confirm, below the answers, Down reaches the first answer and Up the last.
+    void stepToAnswer(QWidget* from, int step);
     void Form_Load();
     QWidget* widget(Control control) const;
 

@@ -94,6 +94,8 @@ void QuizPlayer::lineCycle()
     if (!ended) {
         m_screen.setVisible(Control::cmdOK, true);
         m_screen.setEnabled(Control::cmdOK, true);
+        // The button that had the focus is gone: the keyboard goes on from Confirm.
+        m_screen.setFocus(Control::cmdOK);
     }
     m_state.selectedChoice = 0;
 }

@@ -155,6 +155,7 @@ void QuizPlayer::New_version()
     if (!ended) {
         m_screen.setVisible(Control::cmdOK, true);
         m_screen.setEnabled(Control::cmdOK, true);
+        m_screen.setFocus(Control::cmdOK);
         if (m_state.answerTimed == u"Y") {
             m_screen.setTimerEnabled(true);
             m_state.timeLimit = m_state.answerTime;

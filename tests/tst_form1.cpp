@@ -43,8 +43,8 @@ private slots:
     void arrowKeysCheckTheNextOption();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
-    void focusGoesToNewQuestionAfterJudgement_data();
-    void focusGoesToNewQuestionAfterJudgement();
+    void focusFollowsTheQuestion_data();
+    void focusFollowsTheQuestion();
     void fixedLayout();
     void spaceOnStartOpensTheDialog();
     void fileDialog();
@@ -313,7 +313,7 @@ void TestForm1::arrowKeysCheckTheNextOption_data()
 {
     QTest::addColumn<int>("answers");  // options shown, from Option1
     QTest::addColumn<int>("checked");  // option checked first by a click, 0 = none
-    QTest::addColumn<int>("focused");  // option with the focus when the keys begin
+    QTest::addColumn<int>("focused");  // option with the focus when the keys begin, 0 = Confirm
     QTest::addColumn<QString>("keys"); // U, D, L, R; K = Down on the keypad
     QTest::addColumn<int>("reached");  // option with the focus and checked at the end
     QTest::addColumn<int>("selected"); // the player's choice at the end
@@ -328,6 +328,10 @@ void TestForm1::arrowKeysCheckTheNextOption_data()
     // The first and the last shown answer are the ends; hidden options are never reached.
     QTest::newRow("down_at_the_last_shown_answer") << 3 << 3 << 3 << "DD" << 3 << 3;
     QTest::newRow("up_at_the_first") << 3 << 0 << 1 << "U" << 1 << 0;
+    // Confirm stands below the answers: Down goes to the first, Up to the last shown.
+    QTest::newRow("down_from_confirm") << 5 << 0 << 0 << "D" << 1 << 1;
+    QTest::newRow("up_from_confirm") << 3 << 0 << 0 << "U" << 3 << 3;
+    QTest::newRow("down_from_confirm_to_a_checked_answer") << 3 << 2 << 0 << "DD" << 2 << 2;
 }
 
 void TestForm1::arrowKeysCheckTheNextOption()
@@ -339,7 +343,8 @@ void TestForm1::arrowKeysCheckTheNextOption()
     QFETCH(int, reached);
     QFETCH(int, selected);
     QApplication::setActiveWindow(m_form);
-    QRadioButton* options[6] = {};
+    QAbstractButton* options[6] = {m_form->findChild<QPushButton*>("cmdOK")};
+    m_form->setVisible(Control::cmdOK, true);
     for (int i = 1; i <= 5; ++i) {
         options[i] = m_form->findChild<QRadioButton*>(QStringLiteral("Option%1").arg(i));
         m_form->setVisible(optionControl(i), i <= answers);
@@ -407,18 +412,22 @@ void TestForm1::enterPressesTheFocusedButton()
     QCOMPARE(m_form->caption(Control::lblVelmo), QStringLiteral("\r\nDue?"));
 }
 
-void TestForm1::focusGoesToNewQuestionAfterJudgement_data()
+void TestForm1::focusFollowsTheQuestion_data()
 {
     QTest::addColumn<QByteArray>("quiz");
     auto field = [](const QString& text, int width) { return text.leftJustified(width, u' '); };
     const QString record = QStringLiteral("YYYYYYYYYYY000YNNN   0   0") + QString(24, u' ')
         + QString(80, u' ') + field("Uno", 48) + field("Due", 48) + QString(3 * 48, u' ')
         + field("Quanto fa 1+1?", 120) + QString(30, u' ') + QStringLiteral("2");
-    QTest::newRow("line_format") << QByteArray("Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n");
-    QTest::newRow("record_format") << "1,\"" + record.toLatin1() + "\"\r\n";
+    // Two questions each.
+    QTest::newRow("line_format")
+        << QByteArray("Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n"
+                      "Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n");
+    QTest::newRow("record_format")
+        << "1,\"" + record.toLatin1() + "\"\r\n2,\"" + record.toLatin1() + "\"\r\n";
 }
 
-void TestForm1::focusGoesToNewQuestionAfterJudgement()
+void TestForm1::focusFollowsTheQuestion()
 {
     QFETCH(QByteArray, quiz);
     QTemporaryDir dir;
@@ -432,18 +441,26 @@ void TestForm1::focusGoesToNewQuestionAfterJudgement()
     QApplication::setActiveWindow(m_form);
     m_form->mnuApri_Click();
 
+    // The question on screen, Confirm has the focus.
+    auto* confirm = m_form->findChild<QPushButton*>("cmdOK");
+    QTRY_COMPARE(QApplication::focusWidget(), confirm);
     // The answer chosen with the arrows and confirmed with the access key of Confirm: the
     // focus stays on the answer until the judgement moves it on.
-    auto* first = m_form->findChild<QRadioButton*>("Option1");
-    first->setFocus();
-    QTRY_VERIFY(first->hasFocus());
-    QTest::keyClick(first, Qt::Key_Down);
+    QTest::keyClick(confirm, Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Option2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
     QTRY_VERIFY(!m_form->caption(Control::txtAnswer).isEmpty());
     QVERIFY(messages.isEmpty());
     auto* next = m_form->findChild<QPushButton*>("cmdNewVelmo");
     QVERIFY(next->isVisible());
     QCOMPARE(QApplication::focusWidget(), next);
+
+    // Enter there: the next question, and the focus on Confirm again.
+    QTest::keyClick(next, Qt::Key_Return);
+    QCOMPARE(m_form->caption(Control::txtAnswer), QString());
+    QVERIFY(confirm->isVisible());
+    QCOMPARE(QApplication::focusWidget(), confirm);
 }
 
 void TestForm1::fixedLayout()
