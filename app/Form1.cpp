@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "VelmoResources.h"
+#include "WindowPlace.h"
 #include "frmAbout.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -19,8 +21,11 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,6 +35,9 @@ QRect twips(int left, int top, int width, int height)
     return QRect(qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0),
                  qRound(height / 15.0));
 }
+
+// Picture1's place and size in the layout; a question's picture changes its size only.
+const QRect kPicture1Geometry = twips(195, 765, 7080, 4380);
 
 const QColor kLightYellow(255, 255, 192);
 const QColor kLightCyan(128, 255, 255);
@@ -130,10 +138,12 @@ bool installItalianTranslation()
 Form1::Form1(SoundControl& sound, QWidget* parent)
     : QMainWindow(parent)
     , m_player(*this, sound)
+    , m_timer1(this)
 {
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
     m_clock.start();
     setObjectName(QStringLiteral("Form1"));
+    m_timer1.setObjectName(QStringLiteral("Timer1"));
     setWindowTitle(QStringLiteral("VELMO  2002 - gli autori di VELMO"));
     setWindowIcon(velmoIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -215,9 +225,15 @@ void Form1::buildLayout()
     Frame4 = makeFrame(client, "Frame4", QStringLiteral("Immagini:"), twips(4440, 2190, 7440, 5715));
     Picture1 = new QLabel(Frame4);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(twips(195, 765, 7080, 4380));
+    Picture1->setGeometry(kPicture1Geometry);
     Picture1->setPixmap(QPixmap(QString::fromLatin1(kVelmoStartPicturePath)));
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    for (QWidget* w : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(cmdNewVelmo),
+                       static_cast<QWidget*>(cmdOK)})
+        w->installEventFilter(this);
+    for (int i = 1; i <= 5; ++i)
+        Option[i]->installEventFilter(this);
 
     // Keyboard order of the controls that take the focus.
     setTabOrder(Command1, cmdOK);
@@ -234,11 +250,10 @@ void Form1::buildLayout()
 
 void Form1::Form_Load()
 {
-    // Centred horizontally, the top edge 225 twips below the top of the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + qRound(225 / 15.0));
-    }
+    // Centred horizontally, the top edge 225 twips below the top of the screen, on the part
+    // of the screen that panels leave free and never beyond it.
+    if (const QScreen* shownOn = screen())
+        move(windowPlace(shownOn->availableGeometry(), frameGeometry().size(), qRound(225 / 15.0)));
     m_timer1.setInterval(1000);
     m_player.Form_Load();
 }
@@ -318,6 +333,73 @@ void Form1::setChecked(Control control, bool checked)
     m_options->setExclusive(true);
 }
 
+void Form1::setFocus(Control control)
+{
+    widget(control)->setFocus(Qt::OtherFocusReason);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (watched == cmdOK && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        stepToAnswer(cmdOK, key->key() == Qt::Key_Up ? -1 : 1);
+        return true;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(watched)) {
+        // Enter presses the focused button, as Space does; holding it down presses it once.
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+    if (auto* option = qobject_cast<OptionButton*>(watched)) {
+        // Left and Right act as Up and Down: Option3 stands a pixel to the right of the other
+        // answers, and Qt's own moves by place would jump over or back to it.
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            stepToAnswer(option, -1);
+            return true;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            stepToAnswer(option, 1);
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void Form1::stepToAnswer(QWidget* from, int step)
+{
+    std::vector<OptionButton*> shown;
+    for (int i = 1; i <= 5; ++i) {
+        if (Option[i]->isVisibleTo(this) && Option[i]->isEnabled())
+            shown.push_back(Option[i]);
+    }
+    std::sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    qsizetype index = step > 0 ? 0 : qsizetype(shown.size()) - 1;
+    if (from != cmdOK) {
+        const auto at = std::find(shown.begin(), shown.end(), from);
+        if (at == shown.end())
+            return;
+        index = (at - shown.begin()) + step;
+    }
+    if (index < 0 || index >= qsizetype(shown.size()))
+        return;
+    OptionButton* target = shown[size_t(index)];
+    target->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    target->click();
+}
+
 bool Form1::loadPicture(const QString& path)
 {
     if (path.isEmpty()) {
@@ -351,10 +433,16 @@ void Form1::movePicture(QPoint topLeft)
 
 void Form1::setTimerEnabled(bool enabled)
 {
-    if (!enabled)
-        m_timer1.stop();
-    else if (!m_timer1.isActive())
+    // Starting a running timer restarts its interval, so a wait's first tick is a second away.
+    if (enabled)
         m_timer1.start();
+    else
+        m_timer1.stop();
+}
+
+QPoint Form1::picturePlace() const
+{
+    return kPicture1Geometry.topLeft();
 }
 
 bool Form1::timerEnabled() const

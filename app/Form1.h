@@ -52,10 +52,12 @@ public:
     void setVisible(Control control, bool visible) override;
     void setEnabled(Control control, bool enabled) override;
     void setChecked(Control control, bool checked) override;
+    void setFocus(Control control) override;
     bool loadPicture(const QString& path) override;
     QSize pictureSize() const override;
     QSize frame4Size() const override;
     void movePicture(QPoint topLeft) override;
+    QPoint picturePlace() const override;
     void setTimerEnabled(bool enabled) override;
     bool timerEnabled() const override;
     void messageBox(const QString& text, MessageIcon icon) override;
@@ -65,6 +67,7 @@ public:
     void pumpEvents(double deadline) override;
 
     using QMainWindow::setEnabled;
+    using QMainWindow::setFocus;
     using QMainWindow::setVisible;
 
     // The file-open dialog as chooseFile shows it.
@@ -77,9 +80,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter on the push buttons, the arrow keys on the answers.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
+    // Moves the focus from an answer to the shown answer `step` places below (above when
+    // negative) in screen order and checks it; at the first or last shown answer nothing moves.
+    // From Confirm, below the answers, Down reaches the first answer and Up the last.
+    void stepToAnswer(QWidget* from, int step);
     void Form_Load();
     QWidget* widget(Control control) const;
 

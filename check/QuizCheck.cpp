@@ -47,6 +47,7 @@ public:
     }
     void setEnabled(Control, bool) override {}
     void setChecked(Control, bool) override {}
+    void setFocus(Control) override {}
     bool loadPicture(const QString& path) override
     {
         return path.isEmpty() || QImageReader(path).canRead();
@@ -54,6 +55,7 @@ public:
     QSize pictureSize() const override { return {}; }
     QSize frame4Size() const override { return {}; }
     void movePicture(QPoint) override {}
+    QPoint picturePlace() const override { return {}; }
     void setTimerEnabled(bool) override {}
     bool timerEnabled() const override { return false; }
     void messageBox(const QString& text, MessageIcon) override { messages << text; }

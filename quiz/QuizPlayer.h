@@ -76,4 +76,5 @@ private:
     int m_waits = 0;           // timed waits running, one inside the other
     bool m_questionJudged = false;
     int m_recordLine = 0;      // line of the record found last
+    QString m_markerLine;      // marker line of the line-format block on screen, if it had one
 };

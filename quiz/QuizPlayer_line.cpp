@@ -35,6 +35,7 @@ void QuizPlayer::lineCycle()
     m_screen.setTimerEnabled(false);
     for (int i = 1; i <= 9; ++i)
         m_state.lines[size_t(i)].clear();
+    m_markerLine.clear();
     int position = 0;
     bool ended = false;
 
@@ -71,6 +72,7 @@ void QuizPlayer::lineCycle()
         }
         if (position > 4 && startsWithHash(line)) {
             m_state.correctChoice = markerDigit(line);
+            m_markerLine = line;
             break;
         }
         if (position >= 4 && position <= 7) {
@@ -92,6 +94,8 @@ void QuizPlayer::lineCycle()
     if (!ended) {
         m_screen.setVisible(Control::cmdOK, true);
         m_screen.setEnabled(Control::cmdOK, true);
+        // The button that had the focus is gone: the keyboard goes on from Confirm.
+        m_screen.setFocus(Control::cmdOK);
     }
     m_state.selectedChoice = 0;
 }
@@ -117,14 +121,19 @@ void QuizPlayer::cmdOK_Click()
         m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\nESATTO"));
         m_state.correctCount = addInt16(m_state.correctCount, 1);
     } else {
-        // A marker digit beyond the answers can point outside the lines: then no text.
-        const QString rightText = m_state.lineOrEmpty(m_state.correctChoice + 2);
+        // Answers 8 and 9 lie beyond the lines: the marker line shows what the block asked
+        // for, as it does for a marker naming a hidden answer.
+        const int rightLine = m_state.correctChoice + 2;
+        const QString rightText =
+            rightLine >= int(m_state.lines.size()) ? m_markerLine : m_state.lineOrEmpty(rightLine);
         m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\n") + rightText);
         m_state.wrongCount = addInt16(m_state.wrongCount, 1);
     }
     m_screen.setVisible(Control::cmdNewVelmo, true);
     m_screen.setEnabled(Control::cmdNewVelmo, true);
     m_screen.setVisible(Control::cmdOK, false);
+    // Enter or Space then goes on to the next question, wherever the focus was.
+    m_screen.setFocus(Control::cmdNewVelmo);
     m_screen.setCaption(Control::Text1, QString::number(m_state.correctCount));
     m_screen.setCaption(Control::Text2, QString::number(m_state.wrongCount));
 }

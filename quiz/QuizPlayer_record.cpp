@@ -119,6 +119,8 @@ void QuizPlayer::New_version()
         // A picture that does not load skips the rest of the picture step, exposure included.
         if (m_state.lines[2] != kFortyBlanks
             && loadQuestionPicture(withoutTrailingBlanks(m_state.lines[2]))) {
+            // A line-format question may have centred Picture1 anywhere in Frame4.
+            m_screen.movePicture(m_screen.picturePlace());
             m_screen.setVisible(Control::Picture1, true);
             if (m_state.pictureTimed.is(QStringLiteral("Y"))) {
                 m_screen.setTimerEnabled(true);
@@ -153,6 +155,7 @@ void QuizPlayer::New_version()
     if (!ended) {
         m_screen.setVisible(Control::cmdOK, true);
         m_screen.setEnabled(Control::cmdOK, true);
+        m_screen.setFocus(Control::cmdOK);
         if (m_state.answerTimed == u"Y") {
             m_screen.setTimerEnabled(true);
             m_state.timeLimit = m_state.answerTime;
@@ -246,6 +249,7 @@ void QuizPlayer::OK_NEW()
     m_screen.setVisible(Control::cmdNewVelmo, true);
     m_screen.setEnabled(Control::cmdNewVelmo, true);
     m_screen.setVisible(Control::cmdOK, false);
+    m_screen.setFocus(Control::cmdNewVelmo);
     if (modeAY) {
         m_screen.setCaption(Control::Text1, QString::number(m_state.correctCount));
         m_screen.setCaption(Control::Text2, QString::number(m_state.wrongCount));

@@ -52,6 +52,8 @@ public:
     virtual void setVisible(Control control, bool visible) = 0;
     virtual void setEnabled(Control control, bool enabled) = 0;
     virtual void setChecked(Control control, bool checked) = 0;
+    // Gives the keyboard focus to a shown, enabled control.
+    virtual void setFocus(Control control) = 0;
 
     // Loads a picture file into Picture1, which takes the picture's size; an empty path
     // clears the picture and keeps the size. On failure Picture1 is left as it was.
@@ -61,8 +63,11 @@ public:
     virtual QSize frame4Size() const = 0;
     // Moves Picture1 within Frame4 (pixels from the frame's outer top-left corner).
     virtual void movePicture(QPoint topLeft) = 0;
+    // Picture1's place in the window's layout, where it stands at start.
+    virtual QPoint picturePlace() const = 0;
 
-    // Timer1 (one tick a second). Switching on a running timer keeps its rhythm.
+    // Timer1 (one tick a second). Switching it on, also when it runs, starts a new second: the
+    // next tick comes one second later.
     virtual void setTimerEnabled(bool enabled) = 0;
     virtual bool timerEnabled() const = 0;
 

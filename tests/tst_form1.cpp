@@ -1,6 +1,7 @@
 #include "Controls.h"
 #include "FakeScreen.h"
 #include "Form1.h"
+#include "WindowPlace.h"
 #include "CaptionText.h"
 #include "frmAbout.h"
 
@@ -29,6 +30,8 @@ private slots:
     void geometry_data();
     void geometry();
     void initialState();
+    void windowPlace_data();
+    void windowPlace();
     void looks();
     void menu();
     void accessKeys_data();
@@ -36,7 +39,12 @@ private slots:
     void labelsShowAccessKeys();
     void optionClicks();
     void optionsAreOneGroupAndClearable();
+    void arrowKeysCheckTheNextOption_data();
     void arrowKeysCheckTheNextOption();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void focusFollowsTheQuestion_data();
+    void focusFollowsTheQuestion();
     void fixedLayout();
     void longQuestionDrawnWhole();
     void longAnswerShowsItsBeginning();
@@ -45,6 +53,7 @@ private slots:
     void qtDialogsSpeakItalian();
     void esciEndsTheProgram();
     void timerTicks();
+    void switchingTimerOnStartsANewSecond();
     void infoShowsOneAboutBox();
     void aboutBoxOutlivesTheClosedWindow();
     void waitEnds_data();
@@ -149,7 +158,36 @@ void TestForm1::initialState()
     QVERIFY(m_form->timerEnabled());
     QCOMPARE(QApplication::focusWidget(), child("Command1"));
     QCOMPARE(m_form->findChild<QLabel*>("Picture1")->pixmap().size(), QSize(472, 292));
+    QCOMPARE(m_form->picturePlace(), child("Picture1")->pos());
     QVERIFY(!m_form->windowIcon().isNull());
+}
+
+void TestForm1::windowPlace_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QPoint>("place");
+    // The window is 792 x 576 pixels; its top belongs 15 pixels below the area's top.
+    const QSize window(792, 576);
+    QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << window << QPoint(116, 15);
+    QTest::newRow("panel_on_top") << QRect(0, 32, 1280, 992) << window << QPoint(244, 47);
+    QTest::newRow("second_screen_on_the_left")
+        << QRect(-1280, 0, 1280, 1024) << window << QPoint(-1036, 15);
+    QTest::newRow("800x600_just_fits") << QRect(0, 0, 800, 600) << window << QPoint(4, 15);
+    QTest::newRow("bottom_pulled_up") << QRect(0, 0, 1024, 580) << window << QPoint(116, 4);
+    QTest::newRow("taller_than_the_area") << QRect(0, 24, 1024, 500) << window << QPoint(116, 24);
+    // 1280 x 1024 at scale factor 2: the area is 640 x 512 and the window larger both ways.
+    QTest::newRow("1280x1024_at_scale_2") << QRect(0, 0, 640, 512) << window << QPoint(0, 0);
+    QTest::newRow("wider_than_a_second_screen")
+        << QRect(1920, 0, 640, 1024) << window << QPoint(1920, 15);
+}
+
+void TestForm1::windowPlace()
+{
+    QFETCH(QRect, area);
+    QFETCH(QSize, frame);
+    QFETCH(QPoint, place);
+    QCOMPARE(::windowPlace(area, frame, 15), place);
 }
 
 void TestForm1::looks()
@@ -273,15 +311,158 @@ void TestForm1::optionsAreOneGroupAndClearable()
     QCOMPARE(m_form->player().state().selectedChoice, qint16(5));
 }
 
+void TestForm1::arrowKeysCheckTheNextOption_data()
+{
+    QTest::addColumn<int>("answers");  // options shown, from Option1
+    QTest::addColumn<int>("checked");  // option checked first by a click, 0 = none
+    QTest::addColumn<int>("focused");  // option with the focus when the keys begin, 0 = Confirm
+    QTest::addColumn<QString>("keys"); // U, D, L, R; K = Down on the keypad
+    QTest::addColumn<int>("reached");  // option with the focus and checked at the end
+    QTest::addColumn<int>("selected"); // the player's choice at the end
+    QTest::newRow("down_after_a_click") << 5 << 1 << 1 << "D" << 2 << 2;
+    QTest::newRow("down_before_any_is_checked") << 5 << 0 << 1 << "D" << 2 << 2;
+    QTest::newRow("up_before_any_is_checked") << 5 << 0 << 4 << "U" << 3 << 3;
+    QTest::newRow("down_down_up") << 5 << 0 << 2 << "DDU" << 3 << 3;
+    QTest::newRow("keypad_down") << 5 << 0 << 1 << "K" << 2 << 2;
+    // Option3 stands one pixel right of the others: Right must not jump over Option2.
+    QTest::newRow("right_is_the_next_answer") << 5 << 1 << 1 << "R" << 2 << 2;
+    QTest::newRow("left_is_the_answer_before") << 5 << 3 << 3 << "L" << 2 << 2;
+    // The first and the last shown answer are the ends; hidden options are never reached.
+    QTest::newRow("down_at_the_last_shown_answer") << 3 << 3 << 3 << "DD" << 3 << 3;
+    QTest::newRow("up_at_the_first") << 3 << 0 << 1 << "U" << 1 << 0;
+    // Confirm stands below the answers: Down goes to the first, Up to the last shown.
+    QTest::newRow("down_from_confirm") << 5 << 0 << 0 << "D" << 1 << 1;
+    QTest::newRow("up_from_confirm") << 3 << 0 << 0 << "U" << 3 << 3;
+    QTest::newRow("down_from_confirm_to_a_checked_answer") << 3 << 2 << 0 << "DD" << 2 << 2;
+}
+
 void TestForm1::arrowKeysCheckTheNextOption()
 {
+    QFETCH(int, answers);
+    QFETCH(int, checked);
+    QFETCH(int, focused);
+    QFETCH(QString, keys);
+    QFETCH(int, reached);
+    QFETCH(int, selected);
     QApplication::setActiveWindow(m_form);
-    auto* first = m_form->findChild<QRadioButton*>("Option1");
-    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(8, first->height() / 2));
-    QTRY_VERIFY(first->hasFocus());
-    QTest::keyClick(first, Qt::Key_Down);
-    QVERIFY(m_form->findChild<QRadioButton*>("Option2")->isChecked());
-    QCOMPARE(m_form->player().state().selectedChoice, qint16(2));
+    QAbstractButton* options[6] = {m_form->findChild<QPushButton*>("cmdOK")};
+    m_form->setVisible(Control::cmdOK, true);
+    for (int i = 1; i <= 5; ++i) {
+        options[i] = m_form->findChild<QRadioButton*>(QStringLiteral("Option%1").arg(i));
+        m_form->setVisible(optionControl(i), i <= answers);
+    }
+    if (checked > 0)
+        QTest::mouseClick(options[checked], Qt::LeftButton, {}, QPoint(8, 20));
+    options[focused]->setFocus();
+    QTRY_VERIFY(options[focused]->hasFocus());
+    const std::map<QChar, Qt::Key> names = {{u'U', Qt::Key_Up}, {u'D', Qt::Key_Down},
+                                            {u'L', Qt::Key_Left}, {u'R', Qt::Key_Right},
+                                            {u'K', Qt::Key_Down}};
+    for (QChar key : keys) {
+        QTest::keyClick(QApplication::focusWidget(), names.at(key),
+                        key == u'K' ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+    QCOMPARE(QApplication::focusWidget(), options[reached]);
+    QCOMPARE(options[reached]->isChecked(), selected != 0);
+    QCOMPARE(int(m_form->player().state().selectedChoice), selected);
+}
+
+void TestForm1::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad_enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void TestForm1::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QTemporaryDir dir;
+    const QString quiz = dir.filePath("quiz.vlm");
+    QFile file(quiz);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Uno?\r\n\r\nsi\r\nno\r\n#1\r\nDue?\r\n\r\nsi\r\nno\r\n#2\r\n");
+    file.close();
+    int uses = 0;
+    m_form->setFileChooser([&](const QString&) -> std::optional<QString> {
+        ++uses;
+        return quiz;
+    });
+    QStringList messages;
+    m_form->setMessageBoxHandler([&messages](const QString& text) { messages << text; });
+    QApplication::setActiveWindow(m_form);
+    auto press = [&](const char* name) {
+        auto* button = m_form->findChild<QPushButton*>(name);
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    };
+
+    // "&Apri un nuovo quiz" has the focus at start.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(uses, 1);
+    QCOMPARE(m_form->caption(Control::lblVelmo), QStringLiteral("\r\nUno?"));
+    // Confirm without an answer warns, as a click does.
+    press("cmdOK");
+    QCOMPARE(messages, QStringList{"Scegli una risposta!"});
+    m_form->findChild<QRadioButton*>("Option1")->click();
+    press("cmdOK");
+    QCOMPARE(m_form->caption(Control::txtAnswer), QStringLiteral("\r\nESATTO"));
+    press("cmdNewVelmo");
+    QCOMPARE(m_form->caption(Control::lblVelmo), QStringLiteral("\r\nDue?"));
+}
+
+void TestForm1::focusFollowsTheQuestion_data()
+{
+    QTest::addColumn<QByteArray>("quiz");
+    auto field = [](const QString& text, int width) { return text.leftJustified(width, u' '); };
+    const QString record = QStringLiteral("YYYYYYYYYYY000YNNN   0   0") + QString(24, u' ')
+        + QString(80, u' ') + field("Uno", 48) + field("Due", 48) + QString(3 * 48, u' ')
+        + field("Quanto fa 1+1?", 120) + QString(30, u' ') + QStringLiteral("2");
+    // Two questions each.
+    QTest::newRow("line_format")
+        << QByteArray("Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n"
+                      "Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n");
+    QTest::newRow("record_format")
+        << "1,\"" + record.toLatin1() + "\"\r\n2,\"" + record.toLatin1() + "\"\r\n";
+}
+
+void TestForm1::focusFollowsTheQuestion()
+{
+    QFETCH(QByteArray, quiz);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("quiz.vlm"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(quiz);
+    file.close();
+    m_form->setFileChooser([&](const QString&) { return std::optional<QString>(file.fileName()); });
+    QStringList messages;
+    m_form->setMessageBoxHandler([&messages](const QString& text) { messages << text; });
+    QApplication::setActiveWindow(m_form);
+    m_form->mnuApri_Click();
+
+    // The question on screen, Confirm has the focus.
+    auto* confirm = m_form->findChild<QPushButton*>("cmdOK");
+    QTRY_COMPARE(QApplication::focusWidget(), confirm);
+    // The answer chosen with the arrows and confirmed with the access key of Confirm: the
+    // focus stays on the answer until the judgement moves it on.
+    QTest::keyClick(confirm, Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Option2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(!m_form->caption(Control::txtAnswer).isEmpty());
+    QVERIFY(messages.isEmpty());
+    auto* next = m_form->findChild<QPushButton*>("cmdNewVelmo");
+    QVERIFY(next->isVisible());
+    QCOMPARE(QApplication::focusWidget(), next);
+
+    // Enter there: the next question, and the focus on Confirm again.
+    QTest::keyClick(next, Qt::Key_Return);
+    QCOMPARE(m_form->caption(Control::txtAnswer), QString());
+    QVERIFY(confirm->isVisible());
+    QCOMPARE(QApplication::focusWidget(), confirm);
 }
 
 void TestForm1::fixedLayout()
@@ -431,6 +612,21 @@ void TestForm1::timerTicks()
     QTRY_VERIFY_WITH_TIMEOUT(m_form->player().state().elapsedSeconds > before, 3000);
     m_form->setTimerEnabled(false);
     QVERIFY(!m_form->timerEnabled());
+}
+
+void TestForm1::switchingTimerOnStartsANewSecond()
+{
+    auto* timer = m_form->findChild<QTimer*>("Timer1");
+    QVERIFY(timer);
+    m_form->setTimerEnabled(false);
+    m_form->setTimerEnabled(true);
+    // 0.4 s later (no events handled meanwhile), switching it on again puts the next tick a
+    // whole second away.
+    QTest::qSleep(400);
+    QVERIFY(timer->remainingTime() < 800);
+    m_form->setTimerEnabled(true);
+    QVERIFY(m_form->timerEnabled());
+    QVERIFY2(timer->remainingTime() > 900, qPrintable(QString::number(timer->remainingTime())));
 }
 
 void TestForm1::infoShowsOneAboutBox()

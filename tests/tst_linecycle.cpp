@@ -370,8 +370,11 @@ void TestLineCycle::judging_data()
     QTest::newRow("marker_7_past_block_end") << five + QStringList{"#7"} << 1 << "\r\n" << false;
     QTest::newRow("marker_7_shows_line_9")
         << five + QStringList{"otto", "#7"} << 1 << "\r\n#7" << false;
-    QTest::newRow("marker_8_outside_lines") << two + QStringList{"#8"} << 1 << "\r\n" << false;
-    QTest::newRow("marker_9_outside_lines") << five + QStringList{"#9"} << 5 << "\r\n" << false;
+    // Answers 8 and 9 can never exist: the marker line shows what the block asked for.
+    QTest::newRow("marker_8_at_5") << two + QStringList{"#8"} << 1 << "\r\n#8" << false;
+    QTest::newRow("marker_9_at_8") << five + QStringList{"#9"} << 5 << "\r\n#9" << false;
+    QTest::newRow("marker_8_at_9")
+        << five + QStringList{"otto", "#risposta 8"} << 2 << "\r\n#risposta 8" << false;
 }
 
 void TestLineCycle::judging()

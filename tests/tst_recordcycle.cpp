@@ -70,6 +70,7 @@ private slots:
     void absentAnswers();
     void pictureStep_data();
     void pictureStep();
+    void pictureAtItsOwnPlace();
     void endOfQuiz();
     void quizFileGoneBeforeNextQuestion();
     void soundCue_data();
@@ -267,6 +268,41 @@ void TestRecordCycle::pictureStep()
     QCOMPARE(f.caption(Control::Option1), RecordText::pad("Uno", 48));
     QVERIFY(f.enabled(Control::Option1));
     QVERIFY(f.visible(Control::cmdOK));
+}
+
+void TestRecordCycle::pictureAtItsOwnPlace()
+{
+    // A line-format quiz centres a map larger than Frame4, at negative offsets.
+    QImage map(640, 480, QImage::Format_RGB32);
+    map.fill(Qt::green);
+    QVERIFY(map.save(m_dir.filePath("mappa.png")));
+    QImage shapes(40, 30, QImage::Format_RGB32);
+    shapes.fill(Qt::blue);
+    QVERIFY(shapes.save(m_dir.filePath("forme.png")));
+    PlayerFixture f;
+    const QPoint place = f.screen.picturePlace();
+    f.open(write("storia.vlm", "Dove?\r\n#mappa.png\r\nQui\r\nLa\r\n#1\r\n"));
+    QCOMPARE(f.screen.picturePos, QPoint(-72, -50));
+
+    // The record-format picture stands where the window's layout puts Picture1, timed or not.
+    RecordText timed = question("Quante forme?");
+    timed.picture = "forme.png";
+    timed.pictureTimed = "Y";
+    timed.timeLimit = "   1";
+    RecordText untimed = timed;
+    untimed.pictureTimed = "N";
+    QPoint during;
+    f.screen.after(0.5, [&] { during = f.screen.picturePos; });
+    f.open(write("verifica.vlm", recordQuiz({{"1", timed.text()}, {"2", untimed.text()}})));
+    QCOMPARE(f.screen.loadedPicture, m_dir.filePath("forme.png"));
+    QCOMPARE(during, place);
+
+    f.screen.picturePos = QPoint(-72, -50);
+    f.screen.clickOption(1);
+    f.player.cmdOK_Click();
+    f.player.cmdNewVelmo_Click();
+    QVERIFY(f.visible(Control::Picture1));
+    QCOMPARE(f.screen.picturePos, place);
 }
 
 void TestRecordCycle::endOfQuiz()

@@ -104,6 +104,8 @@ private slots:
     void init() { QVERIFY(m_dir.isValid()); }
     void countdown_data();
     void countdown();
+    void tickPendingWhenWaitBegins_data();
+    void tickPendingWhenWaitBegins();
     void timeOutConfirmsAutomatically();
     void waitWithoutAutomaticConfirmation_data();
     void waitWithoutAutomaticConfirmation();
@@ -159,6 +161,55 @@ void TestTimedWait::countdown()
     QCOMPARE(f.player.state().wrongCount, qint16(1));
 }
 
+void TestTimedWait::tickPendingWhenWaitBegins_data()
+{
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<bool>("insideWait");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<double>("endsAt");
+    // Timer1 has ticked since start-up, or through the wait a new quiz interrupts: its next
+    // tick would fall a moment after the wait begins. The countdown still starts at "0" and
+    // shows the full time a second later.
+    QTest::newRow("first_quiz_after_start_up")
+        << "   3" << false << QStringList{"0@0", "3@1", "2@2", "1@3", "0@4"} << 4.0;
+    QTest::newRow("first_quiz_two_and_a_half")
+        << " 2.5" << false << QStringList{"0@0", "2,5@1", "1,5@2", "0,5@3"} << 3.5;
+    QTest::newRow("opened_inside_a_wait")
+        << "   3" << true << QStringList{"0@0", "3@1", "2@2", "1@3", "0@4"} << 4.0;
+}
+
+void TestTimedWait::tickPendingWhenWaitBegins()
+{
+    QFETCH(QString, seconds);
+    QFETCH(bool, insideWait);
+    QFETCH(QStringList, texts);
+    QFETCH(double, endsAt);
+    // Timer1 on since start-up, its next tick 0.4 s away.
+    BasicPlayerFixture<LoggingScreen> f;
+    QVERIFY(f.screen.timerEnabled());
+    f.screen.advance(0.6);
+    const QString quiz = timedAnswerQuiz(seconds);
+    auto startLogging = [&f] {
+        f.screen.start = f.screen.clock;
+        f.screen.countdown.clear();
+        f.screen.hiddenAt = -1;
+    };
+    if (insideWait) {
+        // The same quiz opened again 2.5 s into its ten-second wait.
+        f.screen.after(2.5, [&] {
+            startLogging();
+            f.open(quiz);
+        });
+        f.open(timedAnswerQuiz("  10", "first.vlm"));
+    } else {
+        startLogging();
+        f.open(quiz);
+    }
+    QCOMPARE(f.screen.countdown, texts);
+    QCOMPARE(f.screen.hiddenAt, endsAt);
+    QCOMPARE(f.player.state().wrongCount, qint16(1));
+}
+
 void TestTimedWait::timeOutConfirmsAutomatically()
 {
     WaitFixture f;
@@ -181,6 +232,7 @@ void TestTimedWait::timeOutConfirmsAutomatically()
     QVERIFY(!f.visible(Control::lblTime));
     QVERIFY(!f.visible(Control::cmdOK));
     QVERIFY(f.visible(Control::cmdNewVelmo));
+    QVERIFY(f.screen.focus == Control::cmdNewVelmo);
 }
 
 void TestTimedWait::waitWithoutAutomaticConfirmation_data()

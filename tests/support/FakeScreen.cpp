@@ -90,7 +90,7 @@ bool FakeScreen::loadPicture(const QString& path)
 
 void FakeScreen::setTimerEnabled(bool enabled)
 {
-    if (enabled && !m_timerOn)
+    if (enabled)
         m_nextTick = clock + 1.0;
     m_timerOn = enabled;
 }

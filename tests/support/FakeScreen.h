@@ -31,6 +31,7 @@ public:
     QuizPlayer* player = nullptr;
 
     std::map<Control, State> controls;
+    std::optional<Control> focus; // the control last given the focus
     QString loadedPicture;      // last path given to loadPicture
     QSize picture{472, 292};    // Picture1's size
     QPoint picturePos{13, 51};  // Picture1's place in Frame4
@@ -67,10 +68,12 @@ public:
     void setVisible(Control control, bool visible) override;
     void setEnabled(Control control, bool enabled) override;
     void setChecked(Control control, bool checked) override;
+    void setFocus(Control control) override { focus = control; }
     bool loadPicture(const QString& path) override;
     QSize pictureSize() const override { return picture; }
     QSize frame4Size() const override { return {496, 381}; }
     void movePicture(QPoint topLeft) override { picturePos = topLeft; }
+    QPoint picturePlace() const override { return {13, 51}; }
     void setTimerEnabled(bool enabled) override;
     bool timerEnabled() const override { return m_timerOn; }
     void messageBox(const QString& text, MessageIcon icon) override;
