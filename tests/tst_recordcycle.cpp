@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,6 +75,7 @@ private slots:
     void quizFileGoneBeforeNextQuestion();
     void soundCue_data();
     void soundCue();
+    void filesBesideTheQuizFirst();
 
 private:
     QString write(const QString& name, const QByteArray& bytes)
@@ -376,6 +378,34 @@ void TestRecordCycle::soundCue()
     f.player.cmdNewVelmo_Click();
     QCOMPARE(f.sound.calls.mid(judged), calls);
     QCOMPARE(f.sound.deviceType, deviceType);
+}
+
+void TestRecordCycle::filesBesideTheQuizFirst()
+{
+    // The program started in another folder that holds files of the same names.
+    for (const char* folder : {"quiz/Immagini", "altrove/immagini"}) {
+        QVERIFY(QDir(m_dir.path()).mkpath(QString::fromLatin1(folder)));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QVERIFY(image.save(m_dir.filePath(QString::fromLatin1(folder) + "/gatto.bmp")));
+    }
+    write("quiz/bell.wav", "RIFF");
+    write("altrove/bell.wav", "RIFF");
+    const QString before = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+    QVERIFY(QDir::setCurrent(m_dir.filePath("altrove")));
+
+    RecordText r = question("Gatto");
+    r.picture = QStringLiteral("Immagini\\gatto.bmp");
+    r.sound = QStringLiteral("bell.wav");
+    PlayerFixture f;
+    f.open(write("quiz/gatto.vlm", recordQuiz({{"1", r.text()}})));
+
+    QCOMPARE(QFileInfo(f.screen.loadedPicture).canonicalFilePath(),
+             QFileInfo(m_dir.filePath("quiz/Immagini/gatto.bmp")).canonicalFilePath());
+    QVERIFY(f.visible(Control::Picture1));
+    QCOMPARE(QFileInfo(f.sound.fileName).canonicalFilePath(),
+             QFileInfo(m_dir.filePath("quiz/bell.wav")).canonicalFilePath());
 }
 
 QTEST_GUILESS_MAIN(TestRecordCycle)
