@@ -56,7 +56,7 @@ private:
     bool loadQuestionPicture(const QString& written);
 
     // Record format.
-    bool searchRecord(int* badLine);
+    bool nextReadableRecord();
     bool lettura(QString* problem);
     void New_version();
     void reset();
@@ -75,5 +75,4 @@ private:
     bool m_ending = false;
     int m_waits = 0;           // timed waits running, one inside the other
     bool m_questionJudged = false;
-    int m_recordLine = 0;      // line of the record found last
 };

@@ -66,6 +66,7 @@ private slots:
     void init() { QVERIFY(m_dir.isValid()); }
     void playOrder_data();
     void playOrder();
+    void thousandsOfBrokenRecords();
     void questionOnScreen();
     void absentAnswers_data();
     void absentAnswers();
@@ -123,6 +124,20 @@ void TestRecordCycle::playOrder_data()
         << QStringList{"La domanda 2 (riga 2) non si può leggere: il testo è lungo 1 invece di "
                        "almeno 520 caratteri"
                        + skipped};
+    // Unreadable records that follow one another are skipped with one message.
+    QTest::newRow("run_of_unreadable_records")
+        << QStringList{"1:Prima", "2:#short", "3:#short", "4:#none"}
+        << QStringList{"Prima", kEnd}
+        << QStringList{"Le domande da 2 a 4 (righe 2-4) non si possono leggere e vengono "
+                       "saltate."};
+    QTest::newRow("runs_apart_one_message_each")
+        << QStringList{"1:#short", "2:Seconda", "3:#short", "4:#short", "5:Quinta"}
+        << QStringList{"Seconda", "Quinta", kEnd}
+        << QStringList{"La domanda 1 (riga 1) non si può leggere: il testo è lungo 300 invece "
+                       "di almeno 520 caratteri"
+                           + skipped,
+                       "Le domande da 3 a 4 (righe 3-4) non si possono leggere e vengono "
+                       "saltate."};
 }
 
 void TestRecordCycle::playOrder()
@@ -144,6 +159,29 @@ void TestRecordCycle::playOrder()
     QCOMPARE(seen, played);
     QCOMPARE(f.screen.messages, messages);
     QCOMPARE(f.player.state().questionNumber, qint16(0));
+}
+
+void TestRecordCycle::thousandsOfBrokenRecords()
+{
+    // 40,000 numbered records, each too short to be read.
+    QByteArray bytes;
+    for (int i = 1; i <= 40000; ++i)
+        bytes += QByteArray::number(i) + ",\"?\"\r\n";
+    PlayerFixture f;
+    // With a box for each record the user could only end the program: a second one does that.
+    f.screen.onMessageBox = [&f](const QString&) {
+        if (f.screen.messages.size() > 1)
+            f.player.mnuEsci_Click();
+    };
+    f.open(write("rotto.vlm", bytes));
+
+    // Numbers stop at 32767: the whole run up to there in one message, then the summary.
+    QCOMPARE(f.screen.messages,
+             QStringList{"Le domande da 1 a 32767 (righe 1-32767) non si possono leggere e "
+                         "vengono saltate."});
+    QVERIFY(!f.player.isEnding());
+    QCOMPARE(shown(f), kEnd);
+    QVERIFY(!f.visible(Control::cmdOK));
 }
 
 void TestRecordCycle::questionOnScreen()
