@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <QScopeGuard>
 
 #include <optional>
 
@@ -213,8 +212,6 @@ void QuizPlayer::New_version()
 void QuizPlayer::counter()
 {
     const quint64 run = m_run;
-    ++m_waits;
-    const auto waitEnded = qScopeGuard([this] { --m_waits; });
     m_state.elapsedSeconds = 0;
     m_screen.setCaption(Control::lblTime, QString::number(m_state.elapsedSeconds));
     m_screen.setVisible(Control::lblTime, true);
