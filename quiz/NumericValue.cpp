@@ -88,9 +88,11 @@ double numericValue(QStringView text)
     if (in.peek() == u'&') {
         in.next();
         const QChar kind = in.peek().toUpper();
+        // Only &H and &O start a number in another base; a & before anything else is no number.
+        if (kind != u'H' && kind != u'O')
+            return 0;
+        in.next();
         QString digits;
-        if (kind == u'H' || kind == u'O')
-            in.next();
         while (!in.atEnd())
             digits.append(in.next());
         return radixValue(digits, 0, kind == u'H' ? 16 : 8);

@@ -7,7 +7,7 @@
 
 // The number a text stands for: blanks, tabs and line feeds anywhere are ignored, then a
 // number is read from the front (sign, digits, decimals, exponent E or D, or &H / &O).
-// A text without a leading number is 0.
+// A text without a leading number, a & followed by anything but H or O included, is 0.
 double numericValue(QStringView text);
 
 // Rounds to the nearest integer, halves to the even neighbour; empty when the result does not

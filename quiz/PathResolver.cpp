@@ -63,29 +63,35 @@ QString resolveQuizPath(const QString& written, const QString& quizFile, const Q
 {
     if (written.isEmpty())
         return QString();
-    const QDir cwd(currentDir);
-    if (QString found = exactOrIgnoringCase(cwd.filePath(written)); !found.isEmpty())
-        return found;
-
     const QString slashed = QString(written).replace(u'\\', u'/');
-    if (slashed != written) {
-        if (QString found = exactOrIgnoringCase(cwd.filePath(slashed)); !found.isEmpty())
-            return found;
+
+    // A relative name is first looked for beside the quiz (quizzes travel with their picture
+    // folders, and the program may be started anywhere), then in the current folder; an
+    // absolute name is the same in both.
+    QList<QDir> folders;
+    if (!quizFile.isEmpty())
+        folders.append(QFileInfo(quizFile).absoluteDir());
+    folders.append(QDir(currentDir));
+    QStringList tried;
+    for (const QDir& folder : folders) {
+        for (const QString& name : {written, slashed}) {
+            const QString path = folder.filePath(name);
+            if (tried.contains(path))
+                continue;
+            tried.append(path);
+            if (QString found = exactOrIgnoringCase(path); !found.isEmpty())
+                return found;
+        }
     }
 
-    if (quizFile.isEmpty())
-        return QString();
-    const QDir quizDir = QFileInfo(quizFile).absoluteDir();
     const bool drive = hasDriveLetter(slashed);
-    if (!drive && QDir::isRelativePath(slashed)) {
-        if (QString found = exactOrIgnoringCase(quizDir.filePath(slashed)); !found.isEmpty())
-            return found;
+    if (quizFile.isEmpty() || (!drive && QDir::isRelativePath(slashed)))
         return QString();
-    }
 
     // An absolute path from another machine ("C:\Quiz\img\a.bmp", "\Quiz\img\a.bmp",
     // "\\server\Quiz\img\a.bmp"): the quiz was moved with its files, so its trailing parts
     // are looked for in the quiz file's folder, the longest first.
+    const QDir quizDir = folders.first();
     QStringList parts = (drive ? slashed.mid(2) : slashed).split(u'/', Qt::SkipEmptyParts);
     while (!parts.isEmpty()) {
         if (QString found = exactOrIgnoringCase(quizDir.filePath(parts.join(u'/')));

@@ -1,9 +1,7 @@
 #include "QuizChannel.h"
 
 #include "NumericValue.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "QuizFile.h"
 
 namespace {
 
@@ -31,37 +29,27 @@ int lineBreaks(QStringView text)
 
 } // namespace
 
-bool QuizChannel::open(const QString& path, QString* error)
+bool QuizChannel::open(const QString& path)
 {
     close();
-    // Only a regular file: a pipe would block the program and a device never ends.
-    if (!QFileInfo(path).isFile()) {
-        if (error)
-            *error = QStringLiteral("not a regular file");
+    QuizFileRead read = readQuizFile(path);
+    if (read.problem != QuizFileProblem::None && read.problem != QuizFileProblem::Empty)
         return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    openBytes(bytes);
+    openText(std::move(read.text), read.encoding);
     return true;
 }
 
 void QuizChannel::openBytes(const QByteArray& bytes)
 {
-    m_text = decodeQuizText(bytes, &m_encoding);
-    const qsizetype eofMark = m_text.indexOf(QChar(0x1A));
-    if (eofMark >= 0)
-        m_text.truncate(eofMark);
+    QuizTextEncoding encoding = QuizTextEncoding::Utf8;
+    QString text = quizText(bytes, &encoding);
+    openText(std::move(text), encoding);
+}
+
+void QuizChannel::openText(QString text, QuizTextEncoding encoding)
+{
+    m_text = std::move(text);
+    m_encoding = encoding;
     m_open = true;
     rewind();
 }

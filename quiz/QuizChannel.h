@@ -19,10 +19,13 @@
 class QuizChannel
 {
 public:
-    // Opens a file for input; on failure the channel stays closed and *error says why.
-    bool open(const QString& path, QString* error = nullptr);
+    // Opens a file for input, read by readQuizFile; an empty file opens at its end. When the
+    // file cannot be read as text the channel stays closed and the result is false.
+    bool open(const QString& path);
     // Opens the given file contents, as if read from a file.
     void openBytes(const QByteArray& bytes);
+    // Opens text already decoded and cut at its end-of-file mark (quizText).
+    void openText(QString text, QuizTextEncoding encoding);
     void close();
     bool isOpen() const { return m_open; }
     // Starts reading the open file again from its first item.

@@ -1,6 +1,7 @@
 #include "QuizPlayer.h"
 
 #include "Int16.h"
+#include "QuizFile.h"
 
 #include <cmath>
 
@@ -78,7 +79,6 @@ void QuizPlayer::windowClosed()
 void QuizPlayer::mnuApri_Click()
 {
     m_screen.setVisible(Control::Command1, false);
-    const bool interruptsWait = m_waits > 0;
     // A quiz in progress ends here: its channel, its sound and any wait it is in.
     m_channel.close();
     closeSoundCue();
@@ -89,27 +89,25 @@ void QuizPlayer::mnuApri_Click()
     m_state.questionNumber = 0;
     m_state.recordNumber = 0;
 
+    // A cancelled dialog reports the name chosen last, so that quiz starts again.
     if (const auto chosen = m_screen.chooseFile(kFilters, 3, m_dialogFileName))
         m_dialogFileName = *chosen;
-    m_state.fileName = m_dialogFileName;
-    if (!openQuiz(m_state.fileName) && interruptsWait) {
-        // The question that was being set up stops half-way: leave an empty quiz area
-        // rather than a question that can no longer go on.
-        clearQuestionArea();
-        m_screen.setVisible(Control::cmdOK, false);
-        m_screen.setVisible(Control::cmdNewVelmo, false);
-    }
+    openQuiz(m_dialogFileName);
 }
 
 bool QuizPlayer::openQuiz(const QString& fileName)
 {
     m_state.fileName = fileName;
-    // No name, a file that cannot be read or one without a first item: nothing is opened
-    // and the window stays as it is.
-    if (!Velmo_version())
+    // Cancelled before any file was ever chosen: nothing was asked for, nothing changes.
+    if (fileName.isEmpty())
         return false;
-    if (!m_channel.open(m_state.fileName))
+    QuizFileRead read = readQuizFile(fileName);
+    if (read.problem != QuizFileProblem::None) {
+        openFailed(quizFileProblemText(read, quizFileName(fileName)));
         return false;
+    }
+    m_channel.openText(std::move(read.text), read.encoding);
+    Velmo_version();
     cl_opt();
     m_screen.setVisible(Control::Picture1, false);
     m_screen.setVisible(Control::cmdNewVelmo, true);
@@ -123,18 +121,27 @@ bool QuizPlayer::openQuiz(const QString& fileName)
     return true;
 }
 
-bool QuizPlayer::Velmo_version()
+void QuizPlayer::openFailed(const QString& message)
 {
-    m_channel.close();
-    if (!m_channel.open(m_state.fileName))
-        return false;
-    bool ok = false;
-    const QString first = m_channel.readText(&ok);
-    m_channel.close();
-    if (!ok)
-        return false;
+    // No quiz is open any more: nothing of the one before may stay to be answered, judged or
+    // summed up, also when the open interrupted a question half set up.
+    m_state.fileFormat.clear();
+    clearQuestionArea();
+    m_screen.setVisible(Control::cmdOK, false);
+    m_screen.setVisible(Control::cmdNewVelmo, false);
+    m_state.correctCount = 0;
+    m_state.wrongCount = 0;
+    m_screen.setCaption(Control::Text1, QString());
+    m_screen.setCaption(Control::Text2, QString());
+    m_screen.messageBox(message, MessageIcon::Warning);
+}
+
+void QuizPlayer::Velmo_version()
+{
+    // A record-format file begins with a one-digit record number; only the length counts.
+    const QString first = m_channel.readText();
+    m_channel.rewind();
     m_state.fileFormat = first.size() == 1 ? QStringLiteral("NEW") : QStringLiteral("OLD");
-    return true;
 }
 
 void QuizPlayer::cmdNewVelmo_Click()

@@ -38,8 +38,9 @@ public:
     // The end-of-quiz summary for the current tallies.
     QString summaryText() const;
 
-    // Opens a file as the quiz without the dialog (used by tests and tools). False when the
-    // file cannot be read or holds nothing: no quiz is open then.
+    // Opens a file as the quiz without the dialog (used by tests and tools). False when there
+    // is no name, or when the file cannot be played as a quiz: then no quiz is open, the
+    // question area is empty and one message box said which file and why.
     bool openQuiz(const QString& fileName);
 
     static const QString kFilters;
@@ -51,12 +52,15 @@ private:
     void set_opt();
     // Empties the question, the correction and the options before a question is set up.
     void clearQuestionArea();
-    bool Velmo_version();
+    // After an open that failed: an empty question area without buttons, then the message.
+    void openFailed(const QString& message);
+    // The format of the quiz on the open channel, which then starts again at its first item.
+    void Velmo_version();
     void lineCycle();
     bool loadQuestionPicture(const QString& written);
 
     // Record format.
-    bool searchRecord(int* badLine);
+    bool nextReadableRecord();
     bool lettura(QString* problem);
     void New_version();
     void reset();
@@ -73,8 +77,6 @@ private:
     QString m_dialogFileName;  // the dialog's memory of the name last chosen
     quint64 m_run = 0;         // changes when a quiz is opened or the program ends
     bool m_ending = false;
-    int m_waits = 0;           // timed waits running, one inside the other
     bool m_questionJudged = false;
-    int m_recordLine = 0;      // line of the record found last
     QString m_markerLine;      // marker line of the line-format block on screen, if it had one
 };

@@ -7,11 +7,45 @@
 #include "RecordFormat.h"
 
 #include <QDir>
-#include <QScopeGuard>
+#include <QHash>
+
+#include <optional>
 
 namespace {
 
 const QString kFortyBlanks(40, u' ');
+
+// The records of an open quiz file by number, the first line with a number winning, read from
+// the top only as far as the searches need: a run of searches reads the file once.
+class RecordSearch
+{
+public:
+    explicit RecordSearch(QuizChannel& channel)
+        : m_channel(channel)
+    {
+    }
+
+    std::optional<RecordPair> find(qint16 number)
+    {
+        if (const auto known = m_first.constFind(number); known != m_first.cend())
+            return *known;
+        while (!m_channel.atEnd()) {
+            const RecordPair pair = readRecordPair(m_channel);
+            // A number beyond the 16-bit range names no question.
+            const auto read = roundToInt16(pair.number);
+            if (!read || m_first.contains(*read))
+                continue;
+            m_first.insert(*read, pair);
+            if (*read == number)
+                return pair;
+        }
+        return std::nullopt;
+    }
+
+private:
+    QuizChannel& m_channel;
+    QHash<qint16, RecordPair> m_first;
+};
 
 QString withoutTrailingBlanks(const QString& text)
 {
@@ -23,29 +57,60 @@ QString withoutTrailingBlanks(const QString& text)
 
 } // namespace
 
-// Reads number/text pairs from the top until the pair numbered questionNumber. A pair whose
-// text is missing at the end of the file is found but unreadable: *badLine gets its line.
-bool QuizPlayer::searchRecord(int* badLine)
+// Looks for the next question that can be read, from the one after questionNumber, and parses
+// it into the state. Records that cannot be read are skipped, with one message for each run of
+// them. False at the end of the quiz: no record of the next number, or number 32767 reached.
+bool QuizPlayer::nextReadableRecord()
 {
-    *badLine = 0;
-    while (!m_channel.atEnd()) {
-        const RecordPair pair = readRecordPair(m_channel);
-        // A number beyond the 16-bit range names no question.
-        const auto number = roundToInt16(pair.number);
-        if (!number)
-            continue;
-        m_state.recordNumber = *number;
-        if (m_state.recordNumber != m_state.questionNumber)
-            continue;
-        if (!pair.haveText) {
-            *badLine = pair.line;
-            return true;
+    RecordSearch search(m_channel);
+    struct Skipped
+    {
+        qint16 number;
+        int line;
+        QString problem;
+    };
+    std::optional<Skipped> first;
+    std::optional<Skipped> last;
+    bool found = false;
+    while (!found && m_state.questionNumber < 32767) {
+        m_state.questionNumber = addInt16(m_state.questionNumber, 1);
+        const std::optional<RecordPair> pair = search.find(m_state.questionNumber);
+        if (!pair)
+            break;
+        m_state.recordNumber = m_state.questionNumber;
+        QString problem;
+        if (!pair->haveText) {
+            problem = QStringLiteral("manca il testo della domanda");
+        } else {
+            m_state.recordText = QuizValue::fromText(pair->text.toString());
+            found = lettura(&problem);
         }
-        m_state.recordText = QuizValue::fromText(pair.text.toString());
-        m_recordLine = pair.line;
-        return true;
+        if (!found) {
+            last = Skipped{m_state.questionNumber, pair->line, problem};
+            if (!first)
+                first = last;
+        }
     }
-    return false;
+    m_channel.close();
+
+    // Records that cannot be read whole are skipped, and the quiz goes on.
+    if (first && first->number == last->number) {
+        m_screen.messageBox(QStringLiteral("La domanda %1 (riga %2) non si può leggere: %3. "
+                                           "La domanda viene saltata.")
+                                .arg(first->number)
+                                .arg(first->line)
+                                .arg(first->problem),
+                            MessageIcon::Warning);
+    } else if (first) {
+        m_screen.messageBox(QStringLiteral("Le domande da %1 a %2 (righe %3-%4) non si possono "
+                                           "leggere e vengono saltate.")
+                                .arg(first->number)
+                                .arg(last->number)
+                                .arg(first->line)
+                                .arg(last->line),
+                            MessageIcon::Warning);
+    }
+    return found;
 }
 
 bool QuizPlayer::lettura(QString* problem)
@@ -64,47 +129,22 @@ void QuizPlayer::New_version()
     const quint64 run = m_run;
     bool ended = false;
 
-    for (;;) {
-        bool found = false;
-        const bool open = m_channel.open(m_state.fileName);
-        if (!open) {
-            // The file was moved or deleted since the quiz was opened: the quiz ends here.
-            m_screen.messageBox(QStringLiteral("Il file del quiz non si può più aprire: %1")
-                                    .arg(m_state.fileName),
-                                MessageIcon::Warning);
-            if (m_run != run)
-                return;
-        }
-        if (open && m_state.questionNumber < 32767) {
-            m_state.questionNumber = addInt16(m_state.questionNumber, 1);
-            int badLine = 0;
-            found = searchRecord(&badLine);
-            QString problem;
-            if (found && badLine > 0)
-                problem = QStringLiteral("manca il testo della domanda");
-            if (found && problem.isEmpty() && !lettura(&problem))
-                badLine = m_recordLine;
-            if (found && !problem.isEmpty()) {
-                // A record that cannot be read whole is skipped, and the quiz goes on.
-                m_channel.close();
-                m_screen.messageBox(QStringLiteral("La domanda %1 (riga %2) non si può leggere: "
-                                                   "%3. La domanda viene saltata.")
-                                        .arg(m_state.questionNumber)
-                                        .arg(badLine)
-                                        .arg(problem),
-                                    MessageIcon::Warning);
-                if (m_run != run)
-                    return;
-                continue;
-            }
-        }
-        if (!found) {
-            m_screen.setCaption(Control::lblVelmo, summaryText());
-            m_channel.close();
-            ended = true;
-            reset();
-        }
-        break;
+    bool found = false;
+    if (!m_channel.open(m_state.fileName)) {
+        // The file was moved or deleted since the quiz was opened: the quiz ends here.
+        m_screen.messageBox(QStringLiteral("Il file del quiz non si può più aprire: %1")
+                                .arg(m_state.fileName),
+                            MessageIcon::Warning);
+    } else {
+        found = nextReadableRecord();
+    }
+    if (m_run != run)
+        return;
+    if (!found) {
+        m_screen.setCaption(Control::lblVelmo, summaryText());
+        m_channel.close();
+        ended = true;
+        reset();
     }
 
     if (!ended) {
@@ -175,8 +215,6 @@ void QuizPlayer::New_version()
 void QuizPlayer::counter()
 {
     const quint64 run = m_run;
-    ++m_waits;
-    const auto waitEnded = qScopeGuard([this] { --m_waits; });
     m_state.elapsedSeconds = 0;
     m_screen.setCaption(Control::lblTime, QString::number(m_state.elapsedSeconds));
     m_screen.setVisible(Control::lblTime, true);

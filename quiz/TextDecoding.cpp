@@ -14,6 +14,17 @@ constexpr char16_t kCp1252High[32] = {
 
 QString decodeQuizText(const QByteArray& bytes, QuizTextEncoding* used)
 {
+    const bool utf16le = bytes.startsWith("\xFF\xFE");
+    if (utf16le || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(utf16le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        QString text = utf16(QByteArrayView(bytes).sliced(2));
+        if (used)
+            *used = utf16le ? QuizTextEncoding::Utf16LE : QuizTextEncoding::Utf16BE;
+        if (text.contains(QChar(u'\0')))
+            text.remove(QChar(u'\0'));
+        return text;
+    }
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     const QByteArrayView body = bom ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -33,6 +44,15 @@ QString decodeQuizText(const QByteArray& bytes, QuizTextEncoding* used)
     }
     if (text.contains(QChar(u'\0')))
         text.remove(QChar(u'\0'));
+    return text;
+}
+
+QString quizText(const QByteArray& bytes, QuizTextEncoding* used)
+{
+    QString text = decodeQuizText(bytes, used);
+    const qsizetype eofMark = text.indexOf(QChar(0x1A));
+    if (eofMark >= 0)
+        text.truncate(eofMark);
     return text;
 }
 

@@ -109,6 +109,13 @@ void TestItemReader::encoding_data()
                                  << int(QuizTextEncoding::Utf8);
     QTest::newRow("mostly_utf8_with_one_stray_byte")
         << QByteArray("\xc3\xa8 \xe8") << QStringLiteral("Ã¨ è") << int(QuizTextEncoding::Windows1252);
+    // Notepad's "Unicode": UTF-16 with a byte-order mark, in either byte order.
+    QTest::newRow("utf16_le_with_bom")
+        << QByteArray("\xff\xfe\xe8\x00 \x00\xac\x20\r\x00\n\x00x\x00", 14)
+        << QStringLiteral("è €") << int(QuizTextEncoding::Utf16LE);
+    QTest::newRow("utf16_be_with_bom")
+        << QByteArray("\xfe\xff\x00\xe8\x00 \x20\xac\x00\r\x00\n\x00x", 14)
+        << QStringLiteral("è €") << int(QuizTextEncoding::Utf16BE);
 }
 
 void TestItemReader::encoding()
@@ -117,7 +124,7 @@ void TestItemReader::encoding()
     QFETCH(QString, expected);
     QFETCH(int, encoding);
     QuizChannel channel;
-    channel.openBytes(bytes + "\r\n");
+    channel.openBytes(bytes);
     QCOMPARE(channel.readText(), expected);
     QCOMPARE(int(channel.encoding()), encoding);
 }

@@ -46,6 +46,10 @@ void TestNumbers::numericValue_data()
     QTest::newRow("octal") << "&O17" << 15.0;
     QTest::newRow("octal_signed") << "&O177777" << -1.0;
     QTest::newRow("hex_without_digits") << "&H" << 0.0;
+    // Only &H and &O start another base: a & before a plain digit starts no number.
+    QTest::newRow("ampersand_digit") << "&17" << 0.0;
+    QTest::newRow("ampersand_blank_digit") << " & 2" << 0.0;
+    QTest::newRow("ampersand_alone") << "&" << 0.0;
 }
 
 void TestNumbers::numericValue()

@@ -1,4 +1,5 @@
 #include "FakeScreen.h"
+#include "QuizFile.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -8,11 +9,30 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QByteArray kLineQuiz = "Quanto fa 2+2?\r\n\r\nTre\r\nQuattro\r\n#2\r\n"
                              "Di che colore è il cielo?\r\n\r\nBlu\r\nVerde\r\n#1\r\n";
+
+// A zip local file header with its data, as the first bytes of a zip file carry it.
+QByteArray zipEntry(const QByteArray& name, const QByteArray& data)
+{
+    QByteArray header("PK\x03\x04", 4);
+    header += QByteArray(22, '\0');
+    header += char(name.size() & 0xFF);
+    header += char(name.size() >> 8);
+    header += QByteArray(2, '\0');
+    return header + name + data;
+}
+
+QString notAQuiz(const QString& name, const QString& kind)
+{
+    return QStringLiteral("Il file «%1» non è un quiz: è %2. Salvalo come testo (.txt) per "
+                          "usarlo come quiz.")
+        .arg(name, kind);
+}
 
 } // namespace
 
@@ -26,8 +46,12 @@ private slots:
     void detection();
     void openResetsTheWindowAndTallies();
     void cancelReopensTheSameQuiz();
-    void nothingToOpen_data();
-    void nothingToOpen();
+    void cancelBeforeAnyChoiceChangesNothing();
+    void failedOpen_data();
+    void failedOpen();
+    void cancelWhenTheQuizIsGone();
+    void fileKinds_data();
+    void fileKinds();
     void secondQuizStartsAfresh();
     void optionClicksBeforeAnyQuiz();
     void esciClosesEverything();
@@ -72,6 +96,8 @@ void TestOpening::detection_data()
     QTest::newRow("quoted_single_character") << QByteArray("\"x\"\r\n") << "NEW";
     QTest::newRow("accented_single_character_1252") << QByteArray("\xe8\r\n") << "NEW";
     QTest::newRow("line_quiz") << kLineQuiz << "OLD";
+    QTest::newRow("utf16_record_quiz") << QByteArray("\xff\xfe" "1\0,\0\"\0Y\0\"\0\r\0\n\0", 16)
+                                       << "NEW";
 }
 
 void TestOpening::detection()
@@ -131,30 +157,12 @@ void TestOpening::cancelReopensTheSameQuiz()
     QVERIFY(!f.visible(Control::Command1));
 }
 
-void TestOpening::nothingToOpen_data()
+void TestOpening::cancelBeforeAnyChoiceChangesNothing()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("cancelled_before_any_choice") << QString();
-    QTest::newRow("missing_file") << QStringLiteral("missing.vlm");
-    QTest::newRow("empty_file") << QStringLiteral("empty.vlm");
-    QTest::newRow("folder") << QStringLiteral(".");
-    QTest::newRow("pipe_without_writer") << QStringLiteral("pipe.vlm");
-    QTest::newRow("device") << QStringLiteral("/dev/zero");
-}
-
-void TestOpening::nothingToOpen()
-{
-    QFETCH(QString, name);
-    write("empty.vlm", QByteArray());
-    // Opening a pipe nobody writes to would block: it must be refused, not waited on.
-    if (!QFileInfo::exists(m_dir.filePath("pipe.vlm")))
-        QCOMPARE(::mkfifo(qPrintable(m_dir.filePath("pipe.vlm")), 0600), 0);
     PlayerFixture f;
-    if (!name.isEmpty())
-        f.screen.fileAnswers.push_back(QDir(m_dir.path()).filePath(name));
     f.player.mnuApri_Click();
 
-    // The open ends quietly: the button is gone, no quiz is open, nothing else changed.
+    // Nothing was asked for: the button is gone, no quiz is open, nothing else changed.
     QVERIFY(!f.visible(Control::Command1));
     QVERIFY(!f.player.channel().isOpen());
     QVERIFY(f.screen.messages.isEmpty());
@@ -162,6 +170,143 @@ void TestOpening::nothingToOpen()
     QCOMPARE(f.caption(Control::Option1), QStringLiteral(" "));
     QVERIFY(f.visible(Control::Picture1));
     QVERIFY(!f.visible(Control::cmdOK));
+}
+
+void TestOpening::failedOpen_data()
+{
+    QTest::addColumn<QString>("name"); // in the test folder, or an absolute path
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing_file") << "manca.vlm" << "Il file «manca.vlm» non esiste.";
+    QTest::newRow("permission_denied")
+        << "chiuso.vlm" << "Il file «chiuso.vlm» non si può leggere: permesso negato.";
+    QTest::newRow("folder") << "cartella" << "«cartella» è una cartella, non un quiz.";
+    QTest::newRow("folder_as_dot") << "cartella/." << "«cartella» è una cartella, non un quiz.";
+    // Opening a pipe nobody writes to would block: it must be refused, not waited on.
+    QTest::newRow("pipe_without_writer") << "pipe.vlm" << "«pipe.vlm» non è un file normale.";
+    QTest::newRow("device") << "/dev/zero" << "«zero» non è un file normale.";
+    QTest::newRow("empty_file") << "vuoto.vlm" << "Il file «vuoto.vlm» è vuoto.";
+    QTest::newRow("only_end_of_file_mark") << "fine.vlm" << "Il file «fine.vlm» è vuoto.";
+    // A regular file whose first read fails.
+    QTest::newRow("read_error") << "/proc/self/mem" << "Il file «mem» non si può leggere.";
+    QTest::newRow("too_large") << "enorme.vlm" << "Il file «enorme.vlm» non si può leggere.";
+    QTest::newRow("jpeg_picture") << "cane.jpg" << notAQuiz("cane.jpg", "un'immagine JPEG");
+    QTest::newRow("word_document") << "compito.docx"
+                                   << notAQuiz("compito.docx", "un documento di Word");
+}
+
+void TestOpening::failedOpen()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    if (name == u"chiuso.vlm" && ::geteuid() == 0)
+        QSKIP("root reads every file: permission cannot be denied");
+    write("vuoto.vlm", QByteArray());
+    write("fine.vlm", QByteArray("\x1a" "Domanda?\r\n"));
+    write("cane.jpg", QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11));
+    write("compito.docx", zipEntry("word/document.xml", "<w:document/>"));
+    QVERIFY(QDir(m_dir.path()).mkpath("cartella"));
+    if (!QFileInfo::exists(m_dir.filePath("pipe.vlm")))
+        QCOMPARE(::mkfifo(qPrintable(m_dir.filePath("pipe.vlm")), 0600), 0);
+    if (!QFileInfo::exists(m_dir.filePath("chiuso.vlm")))
+        QVERIFY(QFile::setPermissions(write("chiuso.vlm", kLineQuiz), QFileDevice::Permissions()));
+    QFile large(m_dir.filePath("enorme.vlm"));
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(65 * 1024 * 1024 + 1));
+    large.close();
+
+    // A quiz is on screen, one question answered.
+    PlayerFixture f;
+    f.open(write("a.vlm", kLineQuiz));
+    f.screen.clickOption(2);
+    f.player.cmdOK_Click();
+    f.player.cmdNewVelmo_Click();
+    f.open(QDir(m_dir.path()).filePath(name));
+
+    // One message names the file and says why; no quiz is open and nothing of the old one
+    // is left to answer, to judge or to sum up.
+    QCOMPARE(f.screen.messages, QStringList{message});
+    QVERIFY(!f.player.channel().isOpen());
+    QCOMPARE(f.player.state().fileFormat, QString());
+    QCOMPARE(f.caption(Control::lblVelmo), QString());
+    QCOMPARE(f.caption(Control::txtAnswer), QString());
+    for (int i = 1; i <= 5; ++i) {
+        QCOMPARE(f.caption(optionControl(i)), QString());
+        QVERIFY(!f.enabled(optionControl(i)));
+        QVERIFY(!f.screen[optionControl(i)].checked);
+    }
+    QVERIFY(!f.visible(Control::cmdOK));
+    QVERIFY(!f.visible(Control::cmdNewVelmo));
+    QVERIFY(!f.visible(Control::Picture1));
+    QCOMPARE(f.caption(Control::Text1), QString());
+    QCOMPARE(f.caption(Control::Text2), QString());
+}
+
+void TestOpening::cancelWhenTheQuizIsGone()
+{
+    PlayerFixture f;
+    const QString path = write("a.vlm", kLineQuiz);
+    f.open(path);
+    QVERIFY(QFile::remove(path));
+
+    // Cancel starts the last quiz again, which can no longer be opened.
+    f.screen.fileAnswers.push_back(std::nullopt);
+    f.player.mnuApri_Click();
+    QCOMPARE(f.screen.messages, QStringList{QStringLiteral("Il file «a.vlm» non esiste.")});
+    QVERIFY(!f.player.channel().isOpen());
+    QCOMPARE(f.caption(Control::lblVelmo), QString());
+    QVERIFY(!f.visible(Control::cmdOK));
+    QVERIFY(!f.visible(Control::cmdNewVelmo));
+}
+
+void TestOpening::fileKinds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("kind"); // empty: may be text
+
+    QTest::newRow("jpeg") << QByteArray("\xff\xd8\xff\xdb") << "un'immagine JPEG";
+    QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << "un'immagine PNG";
+    QTest::newRow("gif87") << QByteArray("GIF87a") << "un'immagine GIF";
+    QTest::newRow("gif89") << QByteArray("GIF89a") << "un'immagine GIF";
+    QTest::newRow("bmp") << QByteArray("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18)
+                         << "un'immagine BMP";
+    QTest::newRow("bmp_core_header")
+        << QByteArray("BM\x46\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0", 18) << "un'immagine BMP";
+    QTest::newRow("wav") << QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) << "un suono WAV";
+    QTest::newRow("midi") << QByteArray("MThd\0\0\0\x06", 8) << "una musica MIDI";
+    QTest::newRow("pdf") << QByteArray("%PDF-1.4\n") << "un documento PDF";
+    QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi") << "un documento RTF";
+    QTest::newRow("old_office")
+        << QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1\0\0", 10) << "un documento di Office";
+    QTest::newRow("word_first_entry")
+        << zipEntry("word/document.xml", "x") << "un documento di Word";
+    QTest::newRow("word_after_content_types")
+        << zipEntry("[Content_Types].xml", "\x01\x02") + zipEntry("_rels/.rels", "x")
+               + zipEntry("word/document.xml", "x")
+        << "un documento di Word";
+    QTest::newRow("opendocument")
+        << zipEntry("mimetype", "application/vnd.oasis.opendocument.text")
+        << "un documento di LibreOffice";
+    QTest::newRow("other_mimetype") << zipEntry("mimetype", "application/epub+zip")
+                                    << "un archivio ZIP";
+    QTest::newRow("spreadsheet_of_office")
+        << zipEntry("[Content_Types].xml", "x") + zipEntry("xl/workbook.xml", "x")
+        << "un archivio ZIP";
+    QTest::newRow("plain_zip") << zipEntry("foto/cane.jpg", "x") << "un archivio ZIP";
+    QTest::newRow("truncated_zip") << QByteArray("PK\x03\x04\x14\0", 6) << "un archivio ZIP";
+    // Texts that merely begin like a signature stay quizzes.
+    QTest::newRow("question_about_bmi") << QByteArray("BMI: che cos'è?\r\n\r\nUn indice\r\n")
+                                        << "";
+    QTest::newRow("riff_not_wave") << QByteArray("RIFF\x24\0\0\0AVI LIST", 16) << "";
+    QTest::newRow("line_quiz") << kLineQuiz << "";
+    QTest::newRow("utf16_text") << QByteArray("\xff\xfe" "D\0o\0", 6) << "";
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+void TestOpening::fileKinds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, kind);
+    QCOMPARE(nonTextFileKind(bytes), kind);
 }
 
 void TestOpening::secondQuizStartsAfresh()

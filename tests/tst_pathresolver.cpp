@@ -9,7 +9,8 @@
 // tree built for each run:
 //   quiz/quiz.vlm  quiz/a.bmp  quiz/immagini/cane.jpg  quiz/Foto/GATTO.bmp
 //   quiz/Doppia/y.bmp  quiz/doppia/x.bmp  quiz/nome.bmp/ (a folder)  quiz/Nome.bmp
-//   cwd/a.bmp  cwd/locale.bmp  altrove/z.bmp
+//   cwd/a.bmp  cwd/locale.bmp  cwd/immagini/cane.jpg  cwd/foto/gatto.bmp  cwd/sotto/solo.bmp
+//   altrove/z.bmp
 class TestPathResolver : public QObject
 {
     Q_OBJECT
@@ -38,7 +39,9 @@ void TestPathResolver::initTestCase()
     QVERIFY(m_root.isValid());
     for (const char* name : {"quiz/quiz.vlm", "quiz/a.bmp", "quiz/immagini/cane.jpg",
                              "quiz/Foto/GATTO.bmp", "quiz/Doppia/y.bmp", "quiz/doppia/x.bmp",
-                             "quiz/Nome.bmp", "cwd/a.bmp", "cwd/locale.bmp", "altrove/z.bmp"})
+                             "quiz/Nome.bmp", "cwd/a.bmp", "cwd/locale.bmp",
+                             "cwd/immagini/cane.jpg", "cwd/foto/gatto.bmp", "cwd/sotto/solo.bmp",
+                             "altrove/z.bmp"})
         touch(QString::fromLatin1(name));
     QVERIFY(QDir().mkpath(m_root.filePath("quiz/nome.bmp")));
 }
@@ -48,13 +51,18 @@ void TestPathResolver::resolve_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("found"); // relative to the root; empty = nothing found
 
-    QTest::newRow("relative_to_current_dir") << "locale.bmp" << "cwd/locale.bmp";
-    QTest::newRow("current_dir_before_quiz_folder") << "a.bmp" << "cwd/a.bmp";
+    // The quiz folder comes first, in any letter case, the current folder after it.
+    QTest::newRow("quiz_folder_before_current_dir") << "a.bmp" << "quiz/a.bmp";
     QTest::newRow("relative_to_quiz_folder") << "immagini/cane.jpg" << "quiz/immagini/cane.jpg";
     QTest::newRow("backslashes") << "immagini\\cane.jpg" << "quiz/immagini/cane.jpg";
+    QTest::newRow("quiz_folder_case_before_current_exact")
+        << "foto\\gatto.bmp" << "quiz/Foto/GATTO.bmp";
+    QTest::newRow("relative_to_current_dir") << "locale.bmp" << "cwd/locale.bmp";
+    QTest::newRow("current_dir_case_differs") << "LOCALE.BMP" << "cwd/locale.bmp";
+    QTest::newRow("current_dir_backslashes") << "Sotto\\solo.bmp" << "cwd/sotto/solo.bmp";
     QTest::newRow("file_case_differs") << "immagini\\Cane.JPG" << "quiz/immagini/cane.jpg";
     QTest::newRow("folder_case_differs") << "IMMAGINI\\cane.jpg" << "quiz/immagini/cane.jpg";
-    QTest::newRow("both_cases_differ") << "foto\\gatto.BMP" << "quiz/Foto/GATTO.bmp";
+    QTest::newRow("both_cases_differ") << "FOTO\\gatto.BMP" << "quiz/Foto/GATTO.bmp";
     QTest::newRow("twin_folders_x") << "DOPPIA\\x.bmp" << "quiz/doppia/x.bmp";
     QTest::newRow("twin_folders_y") << "DOPPIA\\y.bmp" << "quiz/Doppia/y.bmp";
     QTest::newRow("exact_name_is_a_folder") << "nome.bmp" << "quiz/Nome.bmp";
@@ -89,7 +97,7 @@ void TestPathResolver::resolve()
 void TestPathResolver::nothingWithoutQuizFile()
 {
     // Only the current folder is searched when no quiz file is known.
-    QCOMPARE(resolveQuizPath("immagini\\cane.jpg", QString(), m_root.filePath("cwd")), QString());
+    QCOMPARE(resolveQuizPath("doppia\\x.bmp", QString(), m_root.filePath("cwd")), QString());
     QVERIFY(!resolveQuizPath("LOCALE.BMP", QString(), m_root.filePath("cwd")).isEmpty());
 }
 

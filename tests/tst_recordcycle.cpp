@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,7 @@ private slots:
     void init() { QVERIFY(m_dir.isValid()); }
     void playOrder_data();
     void playOrder();
+    void thousandsOfBrokenRecords();
     void questionOnScreen();
     void absentAnswers_data();
     void absentAnswers();
@@ -75,6 +77,7 @@ private slots:
     void quizFileGoneBeforeNextQuestion();
     void soundCue_data();
     void soundCue();
+    void filesBesideTheQuizFirst();
 
 private:
     QString write(const QString& name, const QByteArray& bytes)
@@ -122,6 +125,20 @@ void TestRecordCycle::playOrder_data()
         << QStringList{"La domanda 2 (riga 2) non si può leggere: il testo è lungo 1 invece di "
                        "almeno 520 caratteri"
                        + skipped};
+    // Unreadable records that follow one another are skipped with one message.
+    QTest::newRow("run_of_unreadable_records")
+        << QStringList{"1:Prima", "2:#short", "3:#short", "4:#none"}
+        << QStringList{"Prima", kEnd}
+        << QStringList{"Le domande da 2 a 4 (righe 2-4) non si possono leggere e vengono "
+                       "saltate."};
+    QTest::newRow("runs_apart_one_message_each")
+        << QStringList{"1:#short", "2:Seconda", "3:#short", "4:#short", "5:Quinta"}
+        << QStringList{"Seconda", "Quinta", kEnd}
+        << QStringList{"La domanda 1 (riga 1) non si può leggere: il testo è lungo 300 invece "
+                       "di almeno 520 caratteri"
+                           + skipped,
+                       "Le domande da 3 a 4 (righe 3-4) non si possono leggere e vengono "
+                       "saltate."};
 }
 
 void TestRecordCycle::playOrder()
@@ -143,6 +160,29 @@ void TestRecordCycle::playOrder()
     QCOMPARE(seen, played);
     QCOMPARE(f.screen.messages, messages);
     QCOMPARE(f.player.state().questionNumber, qint16(0));
+}
+
+void TestRecordCycle::thousandsOfBrokenRecords()
+{
+    // 40,000 numbered records, each too short to be read.
+    QByteArray bytes;
+    for (int i = 1; i <= 40000; ++i)
+        bytes += QByteArray::number(i) + ",\"?\"\r\n";
+    PlayerFixture f;
+    // With a box for each record the user could only end the program: a second one does that.
+    f.screen.onMessageBox = [&f](const QString&) {
+        if (f.screen.messages.size() > 1)
+            f.player.mnuEsci_Click();
+    };
+    f.open(write("rotto.vlm", bytes));
+
+    // Numbers stop at 32767: the whole run up to there in one message, then the summary.
+    QCOMPARE(f.screen.messages,
+             QStringList{"Le domande da 1 a 32767 (righe 1-32767) non si possono leggere e "
+                         "vengono saltate."});
+    QVERIFY(!f.player.isEnding());
+    QCOMPARE(shown(f), kEnd);
+    QVERIFY(!f.visible(Control::cmdOK));
 }
 
 void TestRecordCycle::questionOnScreen()
@@ -412,6 +452,34 @@ void TestRecordCycle::soundCue()
     f.player.cmdNewVelmo_Click();
     QCOMPARE(f.sound.calls.mid(judged), calls);
     QCOMPARE(f.sound.deviceType, deviceType);
+}
+
+void TestRecordCycle::filesBesideTheQuizFirst()
+{
+    // The program started in another folder that holds files of the same names.
+    for (const char* folder : {"quiz/Immagini", "altrove/immagini"}) {
+        QVERIFY(QDir(m_dir.path()).mkpath(QString::fromLatin1(folder)));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QVERIFY(image.save(m_dir.filePath(QString::fromLatin1(folder) + "/gatto.bmp")));
+    }
+    write("quiz/bell.wav", "RIFF");
+    write("altrove/bell.wav", "RIFF");
+    const QString before = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+    QVERIFY(QDir::setCurrent(m_dir.filePath("altrove")));
+
+    RecordText r = question("Gatto");
+    r.picture = QStringLiteral("Immagini\\gatto.bmp");
+    r.sound = QStringLiteral("bell.wav");
+    PlayerFixture f;
+    f.open(write("quiz/gatto.vlm", recordQuiz({{"1", r.text()}})));
+
+    QCOMPARE(QFileInfo(f.screen.loadedPicture).canonicalFilePath(),
+             QFileInfo(m_dir.filePath("quiz/Immagini/gatto.bmp")).canonicalFilePath());
+    QVERIFY(f.visible(Control::Picture1));
+    QCOMPARE(QFileInfo(f.sound.fileName).canonicalFilePath(),
+             QFileInfo(m_dir.filePath("quiz/bell.wav")).canonicalFilePath());
 }
 
 QTEST_GUILESS_MAIN(TestRecordCycle)

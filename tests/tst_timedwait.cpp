@@ -419,7 +419,7 @@ void TestTimedWait::unreadableQuizOpenedDuringWait()
     QVERIFY(!f.visible(Control::cmdNewVelmo));
     QVERIFY(!f.visible(Control::lblTime));
     QCOMPARE(f.player.state().wrongCount, qint16(0));
-    QVERIFY(f.screen.messages.isEmpty());
+    QCOMPARE(f.screen.messages, QStringList{QStringLiteral("Il file «empty.vlm» è vuoto.")});
 }
 
 void TestTimedWait::waitSleepsUntilSomethingHappens()

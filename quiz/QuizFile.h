@@ -1,0 +1,41 @@
+#pragma once
+
+#include "TextDecoding.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+// Why a file cannot be played as a quiz.
+enum class QuizFileProblem {
+    None,
+    Missing,
+    PermissionDenied,
+    Folder,
+    NotRegularFile,
+    Unreadable,
+    Empty,     // read, but there is not even a first item
+    NotAQuiz,  // a picture, a sound, a document or an archive, by its first bytes
+};
+
+struct QuizFileRead
+{
+    QuizFileProblem problem = QuizFileProblem::None;
+    QString kind;  // NotAQuiz: what the file is, as in "un'immagine JPEG"
+    QString text;  // None: the text a quiz reader sees (quizText)
+    QuizTextEncoding encoding = QuizTextEncoding::Utf8;
+};
+
+// Reads the file at path whole as quiz text, or says why it cannot be a quiz. Only a regular
+// file is opened, so a pipe or a device can never block or flood the program.
+QuizFileRead readQuizFile(const QString& path);
+
+// What the first bytes of a file say it is when it is a picture, a sound, a document or an
+// archive that a teacher may pick by mistake ("un'immagine JPEG", "un documento di Word",
+// "un archivio ZIP", ...); empty when the bytes may be text.
+QString nonTextFileKind(QByteArrayView bytes);
+
+// The file's own name as the user knows it, also for a path that ends in "." or "/".
+QString quizFileName(const QString& path);
+
+// The message that tells the user why the file named `name` cannot be opened as a quiz.
+QString quizFileProblemText(const QuizFileRead& read, const QString& name);
