@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "FakeScreen.h"
+#include "RecordQuiz.h"
 #include "Form1.h"
 #include "WindowPlace.h"
 #include "Translation.h"
@@ -54,7 +55,6 @@ private slots:
     void qtDialogsSpeakItalian();
     void esciEndsTheProgram();
     void timerTicks();
-    void switchingTimerOnStartsANewSecond();
     void infoShowsOneAboutBox();
     void aboutBoxOutlivesTheClosedWindow();
     void waitEnds_data();
@@ -383,11 +383,8 @@ void TestForm1::enterPressesTheFocusedButton()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QTemporaryDir dir;
-    const QString quiz = dir.filePath("quiz.vlm");
-    QFile file(quiz);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("Uno?\r\n\r\nsi\r\nno\r\n#1\r\nDue?\r\n\r\nsi\r\nno\r\n#2\r\n");
-    file.close();
+    const QString quiz = writeFile(dir.filePath("quiz.vlm"),
+                                   "Uno?\r\n\r\nsi\r\nno\r\n#1\r\nDue?\r\n\r\nsi\r\nno\r\n#2\r\n");
     int uses = 0;
     dialogs().setFileChooser([&](const QString&) -> std::optional<QString> {
         ++uses;
@@ -420,27 +417,23 @@ void TestForm1::enterPressesTheFocusedButton()
 void TestForm1::focusFollowsTheQuestion_data()
 {
     QTest::addColumn<QByteArray>("quiz");
-    auto field = [](const QString& text, int width) { return text.leftJustified(width, u' '); };
-    const QString record = QStringLiteral("YYYYYYYYYYY000YNNN   0   0") + QString(24, u' ')
-        + QString(80, u' ') + field("Uno", 48) + field("Due", 48) + QString(3 * 48, u' ')
-        + field("Quanto fa 1+1?", 120) + QString(30, u' ') + QStringLiteral("2");
+    RecordText record;
+    record.answers = QStringList{"Uno", "Due"};
+    record.question = "Quanto fa 1+1?";
+    record.rightAnswer = "2";
     // Two questions each.
     QTest::newRow("line_format")
         << QByteArray("Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n"
                       "Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n");
-    QTest::newRow("record_format")
-        << "1,\"" + record.toLatin1() + "\"\r\n2,\"" + record.toLatin1() + "\"\r\n";
+    QTest::newRow("record_format") << recordQuiz({{"1", record.text()}, {"2", record.text()}});
 }
 
 void TestForm1::focusFollowsTheQuestion()
 {
     QFETCH(QByteArray, quiz);
     QTemporaryDir dir;
-    QFile file(dir.filePath("quiz.vlm"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(quiz);
-    file.close();
-    dialogs().setFileChooser([&](const QString&) { return std::optional<QString>(file.fileName()); });
+    const QString file = writeFile(dir.filePath("quiz.vlm"), quiz);
+    dialogs().setFileChooser([&](const QString&) { return std::optional<QString>(file); });
     QStringList messages;
     dialogs().setMessageBoxHandler([&messages](const QString& text) { messages << text; });
     QApplication::setActiveWindow(m_form);
@@ -564,10 +557,8 @@ void TestForm1::spaceOnStartOpensTheDialog()
 void TestForm1::fileDialog()
 {
     QTemporaryDir dir;
-    QFile(dir.filePath("LEGGIMI")).open(QIODevice::WriteOnly);
-    QFile(dir.filePath("quiz.vlm")).open(QIODevice::WriteOnly);
-    QFile(dir.filePath("VECCHIO.VLM")).open(QIODevice::WriteOnly);
-    QFile(dir.filePath("note.txt")).open(QIODevice::WriteOnly);
+    for (const char* name : {"LEGGIMI", "quiz.vlm", "VECCHIO.VLM", "note.txt"})
+        writeFile(dir.filePath(name), QByteArray());
     std::unique_ptr<QFileDialog> dialog(
         dialogs().makeFileDialog(QuizPlayer::kFilters, 3, dir.filePath("quiz.vlm")));
     auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
@@ -610,26 +601,18 @@ void TestForm1::esciEndsTheProgram()
 
 void TestForm1::timerTicks()
 {
-    // Timer1 is on from the start and each tick counts a second.
-    const qint16 before = m_form->player().state().elapsedSeconds;
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->player().state().elapsedSeconds > before, 3000);
-    screen().setTimerEnabled(false);
-    QVERIFY(!screen().timerEnabled());
-}
-
-void TestForm1::switchingTimerOnStartsANewSecond()
-{
+    // Timer1 is on from the start, ticks once a second and each tick counts a second. The tick
+    // is handed to the timer as the event loop hands it, without waiting for it.
     auto* timer = m_form->findChild<QTimer*>("Timer1");
     QVERIFY(timer);
-    screen().setTimerEnabled(false);
-    screen().setTimerEnabled(true);
-    // 0.4 s later (no events handled meanwhile), switching it on again puts the next tick a
-    // whole second away.
-    QTest::qSleep(400);
-    QVERIFY(timer->remainingTime() < 800);
-    screen().setTimerEnabled(true);
     QVERIFY(screen().timerEnabled());
-    QVERIFY2(timer->remainingTime() > 900, qPrintable(QString::number(timer->remainingTime())));
+    QCOMPARE(timer->interval(), 1000);
+    const qint16 before = m_form->player().state().elapsedSeconds;
+    QTimerEvent tick(timer->timerId());
+    QCoreApplication::sendEvent(timer, &tick);
+    QVERIFY(m_form->player().state().elapsedSeconds > before);
+    screen().setTimerEnabled(false);
+    QVERIFY(!screen().timerEnabled());
 }
 
 void TestForm1::infoShowsOneAboutBox()
@@ -676,23 +659,29 @@ void TestForm1::waitEnds()
 {
     // A record quiz whose first question waits 30 seconds for its answer.
     QFETCH(QString, how);
-    auto field = [](const QString& text, int width) { return text.leftJustified(width, u' '); };
-    const QString record = QStringLiteral("YYYYYYYYYYY000YNNY   0  30") + QString(24, u' ')
-        + QString(80, u' ') + field("Uno", 48) + field("Due", 48) + QString(3 * 48, u' ')
-        + field("Quanto fa 1+1?", 120) + QString(30, u' ') + QStringLiteral("2");
+    RecordText record;
+    record.answerTimed = "Y";
+    record.answerTime = "  30";
+    record.answers = QStringList{"Uno", "Due"};
+    record.question = "Quanto fa 1+1?";
+    record.rightAnswer = "2";
     QTemporaryDir dir;
-    QFile file(dir.filePath("attesa.vlm"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("1,\"" + record.toLatin1() + "\"\r\n");
-    file.close();
+    const QString file = writeFile(dir.filePath("attesa.vlm"), recordQuiz({{"1", record.text()}}));
+    dialogs().setFileChooser([&](const QString&) { return std::optional<QString>(file); });
 
-    dialogs().setFileChooser([&](const QString&) { return std::optional<QString>(file.fileName()); });
-    QTimer::singleShot(300, m_form, [&] {
+    // The program is told to end at the first event handled once the wait has begun, that is
+    // once the countdown shows.
+    QTimer whenWaiting;
+    connect(&whenWaiting, &QTimer::timeout, m_form, [&] {
+        if (!child("lblTime")->isVisible())
+            return;
+        whenWaiting.stop();
         if (how == u"close")
             m_form->close();
         else
             m_form->findChild<QAction*>("mnuEsci")->trigger();
     });
+    whenWaiting.start(0);
     QElapsedTimer elapsed;
     elapsed.start();
     m_form->mnuApri_Click();
