@@ -88,66 +88,32 @@ TextFit result(const Layout& layout, qreal pointSize, int lineHeight, int availa
     return fit;
 }
 
-} // namespace
-
-QFont TextFit::font(const QFont& base) const
+// The sizes to try, largest first. A font given in pixels, or already small, stays as it is.
+QList<qreal> sizesToTry(const QFont& font)
 {
-    QFont font = base;
-    if (pointSize > 0)
-        font.setPointSizeF(pointSize);
-    return font;
-}
-
-TextFit fitText(const QString& text, const QFont& font, QSize size, bool wordWrap)
-{
-    const qreal width = qMax(0, size.width());
-    const QTextOption::WrapMode wrap = wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap;
-    // A place lower than one line still shows one line, clipped.
-    auto room = [&size](int lineHeight) { return qMax(1, size.height() / qMax(1, lineHeight)); };
-
-    // The sizes to try, largest first. A font given in pixels, or already small, stays as it is.
     QList<qreal> sizes{font.pointSizeF()};
     if (font.pointSizeF() > kSmallestPointSize) {
         for (qreal points = font.pointSizeF() - 0.5; points > kSmallestPointSize; points -= 0.5)
             sizes << points;
         sizes << kSmallestPointSize;
     }
+    return sizes;
+}
 
+// The font at the given point size; a size of 0 or less (a font given in pixels) keeps it.
+QFont resized(const QFont& font, qreal points)
+{
     QFont sized = font;
-    auto resize = [&sized](qreal points) {
-        if (points > 0)
-            sized.setPointSizeF(points);
-    };
+    if (points > 0)
+        sized.setPointSizeF(points);
+    return sized;
+}
 
-    if (text.isEmpty()) {
-        TextFit fit;
-        fit.pointSize = sizes.first();
-        fit.lineHeight = lineHeightOf(font);
-        fit.linesAvailable = room(fit.lineHeight);
-        return fit;
-    }
-
-    for (qreal points : sizes) {
-        resize(points);
-        const int lineHeight = lineHeightOf(sized);
-        const Layout layout = layOut(text, sized, width, wrap);
-        if (!layout.tooWide && layout.lines.size() <= room(lineHeight))
-            return result(layout, points, lineHeight, room(lineHeight));
-    }
-
-    // Not even the smallest size holds the text: words wider than the place break inside, and
-    // what is still too much is cut.
-    const qreal smallest = sizes.last();
-    resize(smallest);
-    const int lineHeight = lineHeightOf(sized);
-    const Layout layout =
-        layOut(text, sized, width, wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : wrap);
-    TextFit fit = result(layout, smallest, lineHeight, room(lineHeight));
-    if (!layout.tooWide && fit.linesNeeded <= fit.linesAvailable)
-        return fit;
-
+// Cuts a fit at the smallest size to what its place shows: the lines that fit the height, the
+// last of them ending with "…", and every line too wide shortened the same way.
+void cut(TextFit& fit, const QFontMetricsF& metrics, qreal width)
+{
     fit.cut = true;
-    const QFontMetricsF metrics(sized);
     const bool shortened = fit.linesNeeded > fit.linesAvailable;
     if (shortened) {
         fit.lines.resize(fit.linesAvailable);
@@ -161,5 +127,48 @@ TextFit fitText(const QString& text, const QFont& font, QSize size, bool wordWra
             fit.lineWidths[i] = metrics.horizontalAdvance(fit.lines.at(i));
         }
     }
+}
+
+} // namespace
+
+QFont TextFit::font(const QFont& base) const
+{
+    return resized(base, pointSize);
+}
+
+TextFit fitText(const QString& text, const QFont& font, QSize size, bool wordWrap)
+{
+    const qreal width = qMax(0, size.width());
+    const QTextOption::WrapMode wrap = wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap;
+    // A place lower than one line still shows one line, clipped.
+    auto room = [&size](int lineHeight) { return qMax(1, size.height() / qMax(1, lineHeight)); };
+    const QList<qreal> sizes = sizesToTry(font);
+
+    if (text.isEmpty()) {
+        TextFit fit;
+        fit.pointSize = sizes.first();
+        fit.lineHeight = lineHeightOf(font);
+        fit.linesAvailable = room(fit.lineHeight);
+        return fit;
+    }
+
+    for (qreal points : sizes) {
+        const QFont sized = resized(font, points);
+        const int lineHeight = lineHeightOf(sized);
+        const Layout layout = layOut(text, sized, width, wrap);
+        if (!layout.tooWide && layout.lines.size() <= room(lineHeight))
+            return result(layout, points, lineHeight, room(lineHeight));
+    }
+
+    // Not even the smallest size holds the text: words wider than the place break inside, and
+    // what is still too much is cut.
+    const qreal smallest = sizes.last();
+    const QFont sized = resized(font, smallest);
+    const int lineHeight = lineHeightOf(sized);
+    const Layout layout =
+        layOut(text, sized, width, wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : wrap);
+    TextFit fit = result(layout, smallest, lineHeight, room(lineHeight));
+    if (layout.tooWide || fit.linesNeeded > fit.linesAvailable)
+        cut(fit, QFontMetricsF(sized), width);
     return fit;
 }

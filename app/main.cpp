@@ -1,5 +1,6 @@
 #include "Form1.h"
 #include "SoundCue.h"
+#include "Translation.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the player in the folder of the sample quizzes.
+# Installs what is missing, builds the player and starts it in the folder of the sample quizzes.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" velmo
 cd "$root/examples"
 exec "$root/build/app/velmo" "$@"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test offscreen.
+# Installs what is missing, builds the programs and the tests and runs every test offscreen.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DBUILD_TESTING=ON
 cd "$root/build"
 export QT_QPA_PLATFORM=offscreen
 ctest --output-on-failure --timeout 300 -j "$(nproc)"

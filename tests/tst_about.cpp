@@ -1,6 +1,7 @@
 #include "AboutBoxOwner.h"
 #include "RegistryBackends.h"
 #include "SysInfo.h"
+#include "TestFiles.h"
 #include "VelmoResources.h"
 #include "frmAbout.h"
 
@@ -326,9 +327,7 @@ void TestAbout::desktopHostRefusesWhatItCannotStart()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("MSINFO32.EXE"));
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    writeFile(file, QByteArray());
 
     DesktopSysInfoHost host;
     QVERIFY(host.isNormalFile(file));

@@ -1,5 +1,6 @@
 #include "FakeScreen.h"
 #include "QuizCheck.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -118,7 +119,7 @@ void TestCheck::warnings()
 void TestCheck::exitStatus()
 {
     QTemporaryDir dir;
-    QFile(dir.filePath("vuoto.vlm")).open(QIODevice::WriteOnly);
+    writeFile(dir.filePath("vuoto.vlm"), QByteArray());
     const CheckReport clean = checkQuizFile(fixture("clean_line.vlm"));
     const CheckReport warned = checkQuizFile(fixture("gap.vlm"));
     const CheckReport missing = checkQuizFile(dir.filePath("manca.vlm"));

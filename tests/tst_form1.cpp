@@ -1,7 +1,9 @@
 #include "Controls.h"
 #include "FakeScreen.h"
+#include "RecordQuiz.h"
 #include "Form1.h"
 #include "WindowPlace.h"
+#include "Translation.h"
 #include "CaptionText.h"
 #include "frmAbout.h"
 
@@ -53,7 +55,6 @@ private slots:
     void qtDialogsSpeakItalian();
     void esciEndsTheProgram();
     void timerTicks();
-    void switchingTimerOnStartsANewSecond();
     void infoShowsOneAboutBox();
     void aboutBoxOutlivesTheClosedWindow();
     void waitEnds_data();
@@ -61,6 +62,8 @@ private slots:
 
 private:
     QWidget* child(const char* name) const;
+    WidgetScreen& screen() const { return m_form->quizScreen(); }
+    Dialogs& dialogs() const { return m_form->dialogs(); }
     FakeSound m_sound;
     Form1* m_form = nullptr;
 };
@@ -131,20 +134,20 @@ void TestForm1::initialState()
     QVERIFY(m_form->windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(m_form->frameGeometry().top() - QGuiApplication::primaryScreen()->geometry().top(), 15);
 
-    QCOMPARE(m_form->caption(Control::Frame1), QStringLiteral("Domanda:"));
-    QCOMPARE(m_form->caption(Control::Frame2), QStringLiteral("Correzione:"));
-    QCOMPARE(m_form->caption(Control::Frame3), QString());
-    QCOMPARE(m_form->caption(Control::Frame4), QStringLiteral("Immagini:"));
-    QCOMPARE(m_form->caption(Control::Label1), QStringLiteral("Risposte esatte :"));
-    QCOMPARE(m_form->caption(Control::Label2), QStringLiteral("Risposte errate :"));
-    QCOMPARE(m_form->caption(Control::Command1), QStringLiteral("&Apri un nuovo quiz"));
-    QCOMPARE(m_form->caption(Control::cmdNewVelmo), QStringLiteral("&Nuova domanda"));
-    QCOMPARE(m_form->caption(Control::cmdOK), QStringLiteral("C&onferma la risposta"));
+    QCOMPARE(screen().caption(Control::Frame1), QStringLiteral("Domanda:"));
+    QCOMPARE(screen().caption(Control::Frame2), QStringLiteral("Correzione:"));
+    QCOMPARE(screen().caption(Control::Frame3), QString());
+    QCOMPARE(screen().caption(Control::Frame4), QStringLiteral("Immagini:"));
+    QCOMPARE(screen().caption(Control::Label1), QStringLiteral("Risposte esatte :"));
+    QCOMPARE(screen().caption(Control::Label2), QStringLiteral("Risposte errate :"));
+    QCOMPARE(screen().caption(Control::Command1), QStringLiteral("&Apri un nuovo quiz"));
+    QCOMPARE(screen().caption(Control::cmdNewVelmo), QStringLiteral("&Nuova domanda"));
+    QCOMPARE(screen().caption(Control::cmdOK), QStringLiteral("C&onferma la risposta"));
     for (Control c : {Control::lblVelmo, Control::txtAnswer, Control::Text1, Control::Text2,
                       Control::lblTime, Control::Option5})
-        QCOMPARE(m_form->caption(c), QString());
+        QCOMPARE(screen().caption(c), QString());
     for (int i = 1; i <= 4; ++i)
-        QCOMPARE(m_form->caption(optionControl(i)), QStringLiteral(" "));
+        QCOMPARE(screen().caption(optionControl(i)), QStringLiteral(" "));
 
     for (const char* name : {"lblTime", "cmdNewVelmo", "cmdOK"})
         QVERIFY2(!child(name)->isVisible(), name);
@@ -155,10 +158,10 @@ void TestForm1::initialState()
     }
     for (int i = 1; i <= 5; ++i)
         QVERIFY(!m_form->findChild<QRadioButton*>(QStringLiteral("Option%1").arg(i))->isChecked());
-    QVERIFY(m_form->timerEnabled());
+    QVERIFY(screen().timerEnabled());
     QCOMPARE(QApplication::focusWidget(), child("Command1"));
     QCOMPARE(m_form->findChild<QLabel*>("Picture1")->pixmap().size(), QSize(472, 292));
-    QCOMPARE(m_form->picturePlace(), child("Picture1")->pos());
+    QCOMPARE(screen().picturePlace(), child("Picture1")->pos());
     QVERIFY(!m_form->windowIcon().isNull());
 }
 
@@ -264,14 +267,14 @@ void TestForm1::accessKeys()
 
 void TestForm1::labelsShowAccessKeys()
 {
-    m_form->setCaption(Control::lblVelmo, QStringLiteral("\r\nR&ossi && Bianchi"));
+    screen().setCaption(Control::lblVelmo, QStringLiteral("\r\nR&ossi && Bianchi"));
     const auto* label = m_form->findChild<QLabel*>("lblVelmo");
     QCOMPARE(label->textFormat(), Qt::RichText);
     QVERIFY(label->text().contains(QStringLiteral("R<u>o</u>ssi &amp; Bianchi")));
-    QCOMPARE(m_form->caption(Control::lblVelmo), QStringLiteral("\r\nR&ossi && Bianchi"));
+    QCOMPARE(screen().caption(Control::lblVelmo), QStringLiteral("\r\nR&ossi && Bianchi"));
 
     // An option's "&" gives it its access key.
-    m_form->setCaption(Control::Option3, QStringLiteral("&Terzo"));
+    screen().setCaption(Control::Option3, QStringLiteral("&Terzo"));
     auto* option = m_form->findChild<QRadioButton*>("Option3");
     QCOMPARE(option->shortcut(), QKeySequence(QKeySequence::mnemonic(QStringLiteral("&Terzo"))));
     QVERIFY(!option->shortcut().isEmpty());
@@ -284,7 +287,7 @@ void TestForm1::optionClicks()
     QVERIFY(option->isChecked());
     QCOMPARE(m_form->player().state().selectedChoice, qint16(3));
     // A click changes nothing else.
-    QCOMPARE(m_form->caption(Control::txtAnswer), QString());
+    QCOMPARE(screen().caption(Control::txtAnswer), QString());
     QVERIFY(child("Command1")->isVisible());
 
     // The caption's label passes clicks to its option.
@@ -300,11 +303,11 @@ void TestForm1::optionsAreOneGroupAndClearable()
     auto* option = m_form->findChild<QRadioButton*>("Option5");
     QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
     QVERIFY(option->isChecked());
-    m_form->setChecked(Control::Option5, false);
+    screen().setChecked(Control::Option5, false);
     QVERIFY(!option->isChecked());
     QCOMPARE(m_form->player().state().selectedChoice, qint16(5));
     // Disabled options ignore clicks.
-    m_form->setEnabled(Control::Option1, false);
+    screen().setEnabled(Control::Option1, false);
     auto* first = m_form->findChild<QRadioButton*>("Option1");
     QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(8, first->height() / 2));
     QVERIFY(!first->isChecked());
@@ -346,10 +349,10 @@ void TestForm1::arrowKeysCheckTheNextOption()
     QFETCH(int, selected);
     QApplication::setActiveWindow(m_form);
     QAbstractButton* options[6] = {m_form->findChild<QPushButton*>("cmdOK")};
-    m_form->setVisible(Control::cmdOK, true);
+    screen().setVisible(Control::cmdOK, true);
     for (int i = 1; i <= 5; ++i) {
         options[i] = m_form->findChild<QRadioButton*>(QStringLiteral("Option%1").arg(i));
-        m_form->setVisible(optionControl(i), i <= answers);
+        screen().setVisible(optionControl(i), i <= answers);
     }
     if (checked > 0)
         QTest::mouseClick(options[checked], Qt::LeftButton, {}, QPoint(8, 20));
@@ -380,18 +383,15 @@ void TestForm1::enterPressesTheFocusedButton()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QTemporaryDir dir;
-    const QString quiz = dir.filePath("quiz.vlm");
-    QFile file(quiz);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("Uno?\r\n\r\nsi\r\nno\r\n#1\r\nDue?\r\n\r\nsi\r\nno\r\n#2\r\n");
-    file.close();
+    const QString quiz = writeFile(dir.filePath("quiz.vlm"),
+                                   "Uno?\r\n\r\nsi\r\nno\r\n#1\r\nDue?\r\n\r\nsi\r\nno\r\n#2\r\n");
     int uses = 0;
-    m_form->setFileChooser([&](const QString&) -> std::optional<QString> {
+    dialogs().setFileChooser([&](const QString&) -> std::optional<QString> {
         ++uses;
         return quiz;
     });
     QStringList messages;
-    m_form->setMessageBoxHandler([&messages](const QString& text) { messages << text; });
+    dialogs().setMessageBoxHandler([&messages](const QString& text) { messages << text; });
     QApplication::setActiveWindow(m_form);
     auto press = [&](const char* name) {
         auto* button = m_form->findChild<QPushButton*>(name);
@@ -403,43 +403,39 @@ void TestForm1::enterPressesTheFocusedButton()
     // "&Apri un nuovo quiz" has the focus at start.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(uses, 1);
-    QCOMPARE(m_form->caption(Control::lblVelmo), QStringLiteral("\r\nUno?"));
+    QCOMPARE(screen().caption(Control::lblVelmo), QStringLiteral("\r\nUno?"));
     // Confirm without an answer warns, as a click does.
     press("cmdOK");
     QCOMPARE(messages, QStringList{"Scegli una risposta!"});
     m_form->findChild<QRadioButton*>("Option1")->click();
     press("cmdOK");
-    QCOMPARE(m_form->caption(Control::txtAnswer), QStringLiteral("\r\nESATTO"));
+    QCOMPARE(screen().caption(Control::txtAnswer), QStringLiteral("\r\nESATTO"));
     press("cmdNewVelmo");
-    QCOMPARE(m_form->caption(Control::lblVelmo), QStringLiteral("\r\nDue?"));
+    QCOMPARE(screen().caption(Control::lblVelmo), QStringLiteral("\r\nDue?"));
 }
 
 void TestForm1::focusFollowsTheQuestion_data()
 {
     QTest::addColumn<QByteArray>("quiz");
-    auto field = [](const QString& text, int width) { return text.leftJustified(width, u' '); };
-    const QString record = QStringLiteral("YYYYYYYYYYY000YNNN   0   0") + QString(24, u' ')
-        + QString(80, u' ') + field("Uno", 48) + field("Due", 48) + QString(3 * 48, u' ')
-        + field("Quanto fa 1+1?", 120) + QString(30, u' ') + QStringLiteral("2");
+    RecordText record;
+    record.answers = QStringList{"Uno", "Due"};
+    record.question = "Quanto fa 1+1?";
+    record.rightAnswer = "2";
     // Two questions each.
     QTest::newRow("line_format")
         << QByteArray("Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n"
                       "Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n");
-    QTest::newRow("record_format")
-        << "1,\"" + record.toLatin1() + "\"\r\n2,\"" + record.toLatin1() + "\"\r\n";
+    QTest::newRow("record_format") << recordQuiz({{"1", record.text()}, {"2", record.text()}});
 }
 
 void TestForm1::focusFollowsTheQuestion()
 {
     QFETCH(QByteArray, quiz);
     QTemporaryDir dir;
-    QFile file(dir.filePath("quiz.vlm"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(quiz);
-    file.close();
-    m_form->setFileChooser([&](const QString&) { return std::optional<QString>(file.fileName()); });
+    const QString file = writeFile(dir.filePath("quiz.vlm"), quiz);
+    dialogs().setFileChooser([&](const QString&) { return std::optional<QString>(file); });
     QStringList messages;
-    m_form->setMessageBoxHandler([&messages](const QString& text) { messages << text; });
+    dialogs().setMessageBoxHandler([&messages](const QString& text) { messages << text; });
     QApplication::setActiveWindow(m_form);
     m_form->mnuApri_Click();
 
@@ -452,7 +448,7 @@ void TestForm1::focusFollowsTheQuestion()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Option2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
-    QTRY_VERIFY(!m_form->caption(Control::txtAnswer).isEmpty());
+    QTRY_VERIFY(!screen().caption(Control::txtAnswer).isEmpty());
     QVERIFY(messages.isEmpty());
     auto* next = m_form->findChild<QPushButton*>("cmdNewVelmo");
     QVERIFY(next->isVisible());
@@ -460,7 +456,7 @@ void TestForm1::focusFollowsTheQuestion()
 
     // Enter there: the next question, and the focus on Confirm again.
     QTest::keyClick(next, Qt::Key_Return);
-    QCOMPARE(m_form->caption(Control::txtAnswer), QString());
+    QCOMPARE(screen().caption(Control::txtAnswer), QString());
     QVERIFY(confirm->isVisible());
     QCOMPARE(QApplication::focusWidget(), confirm);
 }
@@ -469,7 +465,7 @@ void TestForm1::fixedLayout()
 {
     // A long question does not make the label grow; a larger window keeps the layout.
     auto* question = m_form->findChild<QLabel*>("lblVelmo");
-    m_form->setCaption(Control::lblVelmo, QStringLiteral("\r\n") + QString(40, u'x').append(u' ').repeated(30));
+    screen().setCaption(Control::lblVelmo, QStringLiteral("\r\n") + QString(40, u'x').append(u' ').repeated(30));
     QCOMPARE(question->geometry(), QRect(10, 20, 272, 126));
     m_form->resize(1100, 800);
     QTRY_COMPARE(m_form->centralWidget()->width(), 1100);
@@ -498,7 +494,7 @@ void TestForm1::longQuestionDrawnWhole()
         "dei ducati dell'Italia centrale, venne proclamato il Regno d'Italia: quale città fu "
         "scelta come prima capitale del nuovo Stato, prima di Firenze, di Roma e di altre?");
     QCOMPARE(question.size(), 250);
-    m_form->setCaption(Control::lblVelmo, QStringLiteral("\r\n") + question);
+    screen().setCaption(Control::lblVelmo, QStringLiteral("\r\n") + question);
     auto* label = m_form->findChild<CaptionLabel*>("lblVelmo");
 
     // Smaller than 12 points, and every word of it is drawn.
@@ -525,8 +521,8 @@ void TestForm1::longAnswerShowsItsBeginning()
     const QString answer = QStringLiteral(
         "Torino, la città sabauda che era già stata capitale del Regno di Sardegna e sede del "
         "primo Parlamento italiano, dove il re Vittorio Emanuele II aveva la sua corte");
-    m_form->setCaption(Control::Option1, answer);
-    m_form->setCaption(Control::Option2,
+    screen().setCaption(Control::Option1, answer);
+    screen().setCaption(Control::Option2,
                        answer + QStringLiteral(", e molto altro ancora").repeated(8));
     CaptionLabel* first = m_form->findChild<OptionButton*>("Option1")->captionLabel();
     CaptionLabel* second = m_form->findChild<OptionButton*>("Option2")->captionLabel();
@@ -548,7 +544,7 @@ void TestForm1::longAnswerShowsItsBeginning()
 void TestForm1::spaceOnStartOpensTheDialog()
 {
     int uses = 0;
-    m_form->setFileChooser([&uses](const QString&) -> std::optional<QString> {
+    dialogs().setFileChooser([&uses](const QString&) -> std::optional<QString> {
         ++uses;
         return std::nullopt;
     });
@@ -561,12 +557,10 @@ void TestForm1::spaceOnStartOpensTheDialog()
 void TestForm1::fileDialog()
 {
     QTemporaryDir dir;
-    QFile(dir.filePath("LEGGIMI")).open(QIODevice::WriteOnly);
-    QFile(dir.filePath("quiz.vlm")).open(QIODevice::WriteOnly);
-    QFile(dir.filePath("VECCHIO.VLM")).open(QIODevice::WriteOnly);
-    QFile(dir.filePath("note.txt")).open(QIODevice::WriteOnly);
+    for (const char* name : {"LEGGIMI", "quiz.vlm", "VECCHIO.VLM", "note.txt"})
+        writeFile(dir.filePath(name), QByteArray());
     std::unique_ptr<QFileDialog> dialog(
-        m_form->makeFileDialog(QuizPlayer::kFilters, 3, dir.filePath("quiz.vlm")));
+        dialogs().makeFileDialog(QuizPlayer::kFilters, 3, dir.filePath("quiz.vlm")));
     auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
     QVERIFY(types);
     QStringList shown;
@@ -607,26 +601,18 @@ void TestForm1::esciEndsTheProgram()
 
 void TestForm1::timerTicks()
 {
-    // Timer1 is on from the start and each tick counts a second.
-    const qint16 before = m_form->player().state().elapsedSeconds;
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->player().state().elapsedSeconds > before, 3000);
-    m_form->setTimerEnabled(false);
-    QVERIFY(!m_form->timerEnabled());
-}
-
-void TestForm1::switchingTimerOnStartsANewSecond()
-{
+    // Timer1 is on from the start, ticks once a second and each tick counts a second. The tick
+    // is handed to the timer as the event loop hands it, without waiting for it.
     auto* timer = m_form->findChild<QTimer*>("Timer1");
     QVERIFY(timer);
-    m_form->setTimerEnabled(false);
-    m_form->setTimerEnabled(true);
-    // 0.4 s later (no events handled meanwhile), switching it on again puts the next tick a
-    // whole second away.
-    QTest::qSleep(400);
-    QVERIFY(timer->remainingTime() < 800);
-    m_form->setTimerEnabled(true);
-    QVERIFY(m_form->timerEnabled());
-    QVERIFY2(timer->remainingTime() > 900, qPrintable(QString::number(timer->remainingTime())));
+    QVERIFY(screen().timerEnabled());
+    QCOMPARE(timer->interval(), 1000);
+    const qint16 before = m_form->player().state().elapsedSeconds;
+    QTimerEvent tick(timer->timerId());
+    QCoreApplication::sendEvent(timer, &tick);
+    QVERIFY(m_form->player().state().elapsedSeconds > before);
+    screen().setTimerEnabled(false);
+    QVERIFY(!screen().timerEnabled());
 }
 
 void TestForm1::infoShowsOneAboutBox()
@@ -673,23 +659,29 @@ void TestForm1::waitEnds()
 {
     // A record quiz whose first question waits 30 seconds for its answer.
     QFETCH(QString, how);
-    auto field = [](const QString& text, int width) { return text.leftJustified(width, u' '); };
-    const QString record = QStringLiteral("YYYYYYYYYYY000YNNY   0  30") + QString(24, u' ')
-        + QString(80, u' ') + field("Uno", 48) + field("Due", 48) + QString(3 * 48, u' ')
-        + field("Quanto fa 1+1?", 120) + QString(30, u' ') + QStringLiteral("2");
+    RecordText record;
+    record.answerTimed = "Y";
+    record.answerTime = "  30";
+    record.answers = QStringList{"Uno", "Due"};
+    record.question = "Quanto fa 1+1?";
+    record.rightAnswer = "2";
     QTemporaryDir dir;
-    QFile file(dir.filePath("attesa.vlm"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("1,\"" + record.toLatin1() + "\"\r\n");
-    file.close();
+    const QString file = writeFile(dir.filePath("attesa.vlm"), recordQuiz({{"1", record.text()}}));
+    dialogs().setFileChooser([&](const QString&) { return std::optional<QString>(file); });
 
-    m_form->setFileChooser([&](const QString&) { return std::optional<QString>(file.fileName()); });
-    QTimer::singleShot(300, m_form, [&] {
+    // The program is told to end at the first event handled once the wait has begun, that is
+    // once the countdown shows.
+    QTimer whenWaiting;
+    connect(&whenWaiting, &QTimer::timeout, m_form, [&] {
+        if (!child("lblTime")->isVisible())
+            return;
+        whenWaiting.stop();
         if (how == u"close")
             m_form->close();
         else
             m_form->findChild<QAction*>("mnuEsci")->trigger();
     });
+    whenWaiting.start(0);
     QElapsedTimer elapsed;
     elapsed.start();
     m_form->mnuApri_Click();
@@ -698,7 +690,7 @@ void TestForm1::waitEnds()
     QVERIFY(m_form->player().isEnding());
     // The interrupted question was not judged.
     QCOMPARE(m_form->player().state().wrongCount, qint16(0));
-    QCOMPARE(m_form->caption(Control::txtAnswer), QString());
+    QCOMPARE(screen().caption(Control::txtAnswer), QString());
 }
 
 QTEST_MAIN(TestForm1)

@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,13 +64,7 @@ QString TestLineCycle::write(const QString& name, const QByteArray& bytes)
 
 QString TestLineCycle::picture(const QString& relative, QSize size)
 {
-    const QString path = m_dir.filePath(relative);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    if (!image.save(path))
-        qFatal("cannot save %s", qPrintable(path));
-    return path;
+    return writePicture(m_dir.filePath(relative), size, Qt::darkGreen);
 }
 
 void TestLineCycle::init()

@@ -1,7 +1,7 @@
 #include "PathResolver.h"
+#include "TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,11 +27,7 @@ private:
 
 void TestPathResolver::touch(const QString& relative)
 {
-    const QString path = m_root.filePath(relative);
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("x");
+    writeFile(m_root.filePath(relative), "x");
 }
 
 void TestPathResolver::initTestCase()

@@ -19,6 +19,8 @@ private slots:
 
 private:
     bool click(const QString& name);
+    WidgetScreen& screen() const { return m_form->quizScreen(); }
+    Dialogs& dialogs() const { return m_form->dialogs(); }
     FakeSound m_sound;
     Form1* m_form = nullptr;
     QStringList m_messages;
@@ -28,7 +30,7 @@ void TestPlayLine::init()
 {
     m_messages.clear();
     m_form = new Form1(m_sound);
-    m_form->setMessageBoxHandler([this](const QString& text) { m_messages << text; });
+    dialogs().setMessageBoxHandler([this](const QString& text) { m_messages << text; });
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
@@ -80,15 +82,15 @@ void TestPlayLine::playSample()
     QFETCH(int, pct);
 
     const QString path = QStringLiteral(VELMO_EXAMPLES "/") + file;
-    m_form->setFileChooser([path](const QString&) -> std::optional<QString> { return path; });
+    dialogs().setFileChooser([path](const QString&) -> std::optional<QString> { return path; });
     QVERIFY(click("Command1"));
     QCOMPARE(m_form->player().state().fileFormat, QStringLiteral("OLD"));
 
     const auto* picture = m_form->findChild<QLabel*>("Picture1");
     for (int q = 0; q < choices.size(); ++q) {
         const QByteArray where = file.toUtf8() + " question " + QByteArray::number(q + 1);
-        QVERIFY2(m_form->caption(Control::lblVelmo).startsWith(QStringLiteral("\r\n")), where);
-        QCOMPARE(m_form->caption(Control::txtAnswer), QString());
+        QVERIFY2(screen().caption(Control::lblVelmo).startsWith(QStringLiteral("\r\n")), where);
+        QCOMPARE(screen().caption(Control::txtAnswer), QString());
         const QChar shown = pictures.at(q);
         QVERIFY2(picture->isVisible() == (shown != u'0'), where);
         if (shown != u'0') {
@@ -109,15 +111,15 @@ void TestPlayLine::playSample()
         QVERIFY2(click(option), where);
         QVERIFY(m_form->findChild<QRadioButton*>(option)->isChecked());
         QVERIFY(click("cmdOK"));
-        QCOMPARE(m_form->caption(Control::txtAnswer), corrections.at(q));
+        QCOMPARE(screen().caption(Control::txtAnswer), corrections.at(q));
         QVERIFY(!m_form->findChild<QWidget*>("cmdOK")->isVisible());
         QVERIFY(click("cmdNewVelmo"));
     }
 
     QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_form->caption(Control::Text1), QString::number(right));
-    QCOMPARE(m_form->caption(Control::Text2), QString::number(wrong));
-    QCOMPARE(m_form->caption(Control::lblVelmo),
+    QCOMPARE(screen().caption(Control::Text1), QString::number(right));
+    QCOMPARE(screen().caption(Control::Text2), QString::number(wrong));
+    QCOMPARE(screen().caption(Control::lblVelmo),
              QStringLiteral("\r\nLE DOMANDE DI QUESTO QUIZ SONO TERMINATE. \n\r"
                             "PERCENTUALE DI RISPOSTE ESATTE: %1%.")
                  .arg(pct));

@@ -34,12 +34,13 @@ void TestPlayRecord::playsTheSampleToItsSummary()
 {
     FakeSound sound;
     Form1 form(sound);
+    WidgetScreen& screen = form.quizScreen();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QStringList messages;
-    form.setMessageBoxHandler([&messages](const QString& text) { messages << text; });
+    form.dialogs().setMessageBoxHandler([&messages](const QString& text) { messages << text; });
     const QString quiz = QStringLiteral(VELMO_EXAMPLES "/verifica.vlm");
-    form.setFileChooser([&quiz](const QString&) { return std::optional<QString>(quiz); });
+    form.dialogs().setFileChooser([&quiz](const QString&) { return std::optional<QString>(quiz); });
 
     auto* cmdOK = form.findChild<QPushButton*>("cmdOK");
     auto* next = form.findChild<QPushButton*>("cmdNewVelmo");
@@ -52,7 +53,7 @@ void TestPlayRecord::playsTheSampleToItsSummary()
         click(options[number]);
         click(cmdOK);
     };
-    const auto question = [&] { return form.caption(Control::lblVelmo).mid(2).trimmed(); };
+    const auto question = [&] { return screen.caption(Control::lblVelmo).mid(2).trimmed(); };
     const auto shownOptions = [&] {
         QString numbers;
         for (int i = 1; i <= 5; ++i)
@@ -60,7 +61,7 @@ void TestPlayRecord::playsTheSampleToItsSummary()
         return numbers;
     };
     const auto tallies = [&] {
-        return form.caption(Control::Text1) + u'/' + form.caption(Control::Text2);
+        return screen.caption(Control::Text1) + u'/' + screen.caption(Control::Text2);
     };
 
     // 1: mode "Y", with a wave sound.
@@ -68,11 +69,11 @@ void TestPlayRecord::playsTheSampleToItsSummary()
     QCOMPARE(form.player().state().fileFormat, QStringLiteral("NEW"));
     QCOMPARE(question(), QStringLiteral("Qual è la capitale d'Italia?"));
     QCOMPARE(shownOptions(), QStringLiteral("12345"));
-    QCOMPARE(form.caption(Control::Option2), padded("Roma", 48));
+    QCOMPARE(screen.caption(Control::Option2), padded("Roma", 48));
     QVERIFY(sound.calls.contains("DeviceType=WaveAudio"));
     QVERIFY(sound.fileName.endsWith("campana.wav", Qt::CaseInsensitive));
     answer(2);
-    QCOMPARE(form.caption(Control::txtAnswer), QStringLiteral("\r\nRISPOSTA ESATTA"));
+    QCOMPARE(screen.caption(Control::txtAnswer), QStringLiteral("\r\nRISPOSTA ESATTA"));
     QCOMPARE(tallies(), QStringLiteral("1/0"));
 
     // 2: the picture alone for two seconds with its countdown, then the answers; mode "A".
@@ -94,13 +95,13 @@ void TestPlayRecord::playsTheSampleToItsSummary()
     QCOMPARE(question(), QStringLiteral("Guarda bene l'immagine: quanti cerchi c'erano?"));
     QCOMPARE(shownOptions(), QStringLiteral("1234"));
     answer(4);
-    QCOMPARE(form.caption(Control::txtAnswer), QStringLiteral("\r\n") + padded("Tre", 48));
+    QCOMPARE(screen.caption(Control::txtAnswer), QStringLiteral("\r\n") + padded("Tre", 48));
     QCOMPARE(tallies(), QStringLiteral("1/1"));
 
     // 3: a timed answer with a MIDI sound, answered half a second into its fifteen seconds.
     bool countingDown = false;
     QTimer::singleShot(500, &form, [&] {
-        countingDown = countdown->isVisible() && form.timerEnabled();
+        countingDown = countdown->isVisible() && screen.timerEnabled();
         answer(2);
     });
     click(next);
@@ -109,23 +110,23 @@ void TestPlayRecord::playsTheSampleToItsSummary()
     QCOMPARE(shownOptions(), QStringLiteral("123"));
     QCOMPARE(sound.deviceType, QStringLiteral("Sequencer"));
     QVERIFY(sound.fileName.endsWith("melodia.mid", Qt::CaseInsensitive));
-    QCOMPARE(form.caption(Control::txtAnswer), QStringLiteral("\r\nRISPOSTA ESATTA"));
+    QCOMPARE(screen.caption(Control::txtAnswer), QStringLiteral("\r\nRISPOSTA ESATTA"));
     QCOMPARE(tallies(), QStringLiteral("2/1"));
     QVERIFY(!countdown->isVisible());
-    QVERIFY(!form.timerEnabled());
+    QVERIFY(!screen.timerEnabled());
 
     // 4: mode "N" counts the answer without showing anything.
     click(next);
     QCOMPARE(question(), QStringLiteral("In quale continente si trova il Kenya?"));
     answer(1);
-    QCOMPARE(form.caption(Control::txtAnswer), QString());
+    QCOMPARE(screen.caption(Control::txtAnswer), QString());
     QCOMPARE(tallies(), QStringLiteral("2/1"));
 
     // 5: mode "A", right.
     click(next);
     QCOMPARE(question(), QStringLiteral("Chi ha scritto la Divina Commedia?"));
     answer(3);
-    QCOMPARE(form.caption(Control::txtAnswer), QStringLiteral("\r\nRISPOSTA ESATTA"));
+    QCOMPARE(screen.caption(Control::txtAnswer), QStringLiteral("\r\nRISPOSTA ESATTA"));
     QCOMPARE(tallies(), QStringLiteral("4/1"));
 
     // 6: not judged.
@@ -134,12 +135,12 @@ void TestPlayRecord::playsTheSampleToItsSummary()
              QStringLiteral("Ti è piaciuta questa verifica? (Questa risposta non ha voto.)"));
     QCOMPARE(shownOptions(), QStringLiteral("123"));
     answer(3);
-    QCOMPARE(form.caption(Control::txtAnswer), QString());
+    QCOMPARE(screen.caption(Control::txtAnswer), QString());
     QCOMPARE(tallies(), QStringLiteral("4/1"));
 
     // Four right out of five judged.
     click(next);
-    QCOMPARE(form.caption(Control::lblVelmo),
+    QCOMPARE(screen.caption(Control::lblVelmo),
              QStringLiteral("\r\nLE DOMANDE DI QUESTO QUIZ SONO TERMINATE. \n\r"
                             "PERCENTUALE DI RISPOSTE ESATTE: 80%."));
     QVERIFY(!cmdOK->isVisible());

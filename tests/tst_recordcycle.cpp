@@ -264,9 +264,7 @@ void TestRecordCycle::pictureStep()
     QFETCH(bool, exposure);
     QFETCH(bool, pictureWithAnswers);
     QFETCH(bool, timerAfter);
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QVERIFY(image.save(m_dir.filePath("foto.png")));
+    writePicture(m_dir.filePath("foto.png"), QSize(40, 30), Qt::blue);
     RecordText r = question("Guarda");
     r.pictureTimed = timed;
     r.timeLimit = "   2";
@@ -313,12 +311,8 @@ void TestRecordCycle::pictureStep()
 void TestRecordCycle::pictureAtItsOwnPlace()
 {
     // A line-format quiz centres a map larger than Frame4, at negative offsets.
-    QImage map(640, 480, QImage::Format_RGB32);
-    map.fill(Qt::green);
-    QVERIFY(map.save(m_dir.filePath("mappa.png")));
-    QImage shapes(40, 30, QImage::Format_RGB32);
-    shapes.fill(Qt::blue);
-    QVERIFY(shapes.save(m_dir.filePath("forme.png")));
+    writePicture(m_dir.filePath("mappa.png"), QSize(640, 480), Qt::green);
+    writePicture(m_dir.filePath("forme.png"), QSize(40, 30), Qt::blue);
     PlayerFixture f;
     const QPoint place = f.screen.picturePlace();
     f.open(write("storia.vlm", "Dove?\r\n#mappa.png\r\nQui\r\nLa\r\n#1\r\n"));

@@ -4,6 +4,7 @@
 
 #include "SoundCue.h"
 #include "SoundFixtures.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -29,8 +30,8 @@ private slots:
     void cleanupTestCase();
     void playsWhatIsOpened_data();
     void playsWhatIsOpened();
-    void closeCutsOffLongSound();
-    void openWhilePlayingStopsTheOldSound();
+    void longSoundStops_data();
+    void longSoundStops();
     void badFileStaysSilentAndNextOnePlays_data();
     void badFileStaysSilentAndNextOnePlays();
     void deviceTypeKeptOrContentDecides_data();
@@ -40,7 +41,10 @@ private slots:
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    void open(const QString& fileName, const QString& deviceType);
+    void open(const QString& fileName, const QString& deviceType)
+    {
+        fixture::openSound(*m_cue, fileName, deviceType);
+    }
     // The loudest sample of the `seconds` of output that follow byte offset `from`, once the
     // driver has written them; -1 when it does not within a few seconds.
     int listen(qint64 from, double seconds);
@@ -61,26 +65,16 @@ void SoundCueTest::initTestCase()
     // 4 ms per 46 ms buffer: about ten times real time.
     qputenv("SDL_DISKAUDIODELAY", "4");
 
-    QVERIFY(fixture::writeFile(path("tone.wav"), fixture::toneWave(1.0)));
-    QVERIFY(fixture::writeFile(path("tone8.wav"), fixture::toneWave(1.0, 8000, 8)));
-    QVERIFY(fixture::writeFile(path("long.wav"), fixture::toneWave(10.0, 8000, 8)));
-    QVERIFY(fixture::writeFile(path("tune.mid"), fixture::midiTune()));
+    writeFile(path("tone.wav"), fixture::toneWave(1.0));
+    writeFile(path("tone8.wav"), fixture::toneWave(1.0, 8000, 8));
+    writeFile(path("long.wav"), fixture::toneWave(10.0, 8000, 8));
+    writeFile(path("tune.mid"), fixture::midiTune());
     m_cue = std::make_unique<SoundCue>();
 }
 
 void SoundCueTest::cleanupTestCase()
 {
     m_cue.reset();
-}
-
-void SoundCueTest::open(const QString& fileName, const QString& deviceType)
-{
-    m_cue->setNotify(false);
-    m_cue->setWait(true);
-    m_cue->setShareable(false);
-    m_cue->setDeviceType(deviceType);
-    m_cue->setFileName(fileName);
-    m_cue->setCommand("Open");
 }
 
 int SoundCueTest::listen(qint64 from, double seconds)
@@ -125,33 +119,33 @@ void SoundCueTest::playsWhatIsOpened()
     QCOMPARE(m_cue->opened(), SoundCue::Opened::Nothing);
 }
 
-void SoundCueTest::closeCutsOffLongSound()
+void SoundCueTest::longSoundStops_data()
 {
-    open(path("long.wav"), "WaveAudio");
-    const qint64 from = outputSize();
-    m_cue->setCommand("Play");
-    QCOMPARE_GE(listen(from, 0.3), kAudible);
-
-    const qint64 closedAt = outputSize();
-    m_cue->setCommand("close");
-    // Past what was already on its way, half a second of output is silent, well before the
-    // ten-second tone would have ended.
-    const int after = listen(closedAt + kInFlight, 0.5);
-    QCOMPARE_GE(after, 0);
-    QCOMPARE_LT(after, kAudible);
+    QTest::addColumn<bool>("openAnother");
+    // While a ten-second tone plays, the cue is closed, or the next sound is opened (and not
+    // played).
+    QTest::newRow("closed") << false;
+    QTest::newRow("another_opened") << true;
 }
 
-void SoundCueTest::openWhilePlayingStopsTheOldSound()
+void SoundCueTest::longSoundStops()
 {
+    QFETCH(bool, openAnother);
     open(path("long.wav"), "WaveAudio");
     const qint64 from = outputSize();
     m_cue->setCommand("Play");
     QCOMPARE_GE(listen(from, 0.3), kAudible);
 
-    const qint64 reopenedAt = outputSize();
-    open(path("tune.mid"), "Sequencer");
-    QCOMPARE(m_cue->opened(), SoundCue::Opened::Midi);
-    const int after = listen(reopenedAt + kInFlight, 0.5);
+    const qint64 stoppedAt = outputSize();
+    if (openAnother) {
+        open(path("tune.mid"), "Sequencer");
+        QCOMPARE(m_cue->opened(), SoundCue::Opened::Midi);
+    } else {
+        m_cue->setCommand("close");
+    }
+    // Past what was already on its way, half a second of output is silent, well before the
+    // ten-second tone would have ended.
+    const int after = listen(stoppedAt + kInFlight, 0.5);
     m_cue->setCommand("close");
     QCOMPARE_GE(after, 0);
     QCOMPARE_LT(after, kAudible);
@@ -165,26 +159,23 @@ void SoundCueTest::badFileStaysSilentAndNextOnePlays_data()
     const QByteArray wave = fixture::toneWave(0.5);
     const QByteArray midi = fixture::midiTune();
 
-    QVERIFY(fixture::writeFile(path("Bell.WAV"), wave));
-    QVERIFY(fixture::writeFile(path("empty.wav"), QByteArray()));
-    QVERIFY(fixture::writeFile(path("truncated.wav"), wave.left(30)));
+    writeFile(path("Bell.WAV"), wave);
+    writeFile(path("empty.wav"), QByteArray());
+    writeFile(path("truncated.wav"), wave.left(30));
     QByteArray badFormat = wave;
     badFormat[20] = '\x34'; // an unknown format tag
     badFormat[21] = '\x12';
-    QVERIFY(fixture::writeFile(path("badformat.wav"), badFormat));
+    writeFile(path("badformat.wav"), badFormat);
     QByteArray badMidi = midi.left(14) + "MTrk\xff\xff\xff\xff";
     for (int i = 0; i < 1024; ++i)
         badMidi.append(char(i * 37));
-    QVERIFY(fixture::writeFile(path("corrupt.mid"), badMidi));
-    QVERIFY(fixture::writeFile(path("notes.wav"), "Domanda 1: quanto fa 2 + 2?\r\n"));
+    writeFile(path("corrupt.mid"), badMidi);
+    writeFile(path("notes.wav"), "Domanda 1: quanto fa 2 + 2?\r\n");
     QVERIFY(QDir(m_dir.path()).mkdir("folder.wav"));
     // Reading a pipe that nobody writes would wait for ever.
     QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.wav")).constData(), 0600), 0);
     // A valid tone at the start of a file beyond the size the cue reads.
-    QFile big(path("big.wav"));
-    QVERIFY(big.open(QIODevice::WriteOnly) && big.write(wave) == wave.size());
-    QVERIFY(big.resize(qint64(40) * 1024 * 1024));
-    big.close();
+    QVERIFY(QFile::resize(writeFile(path("big.wav"), wave), qint64(40) * 1024 * 1024));
 
     QTest::newRow("missing") << path("nowhere.wav") << "WaveAudio";
     QTest::newRow("other case") << path("bell.wav") << "WaveAudio";
@@ -225,9 +216,9 @@ void SoundCueTest::deviceTypeKeptOrContentDecides_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<SoundCue::Opened>("opened");
 
-    QVERIFY(fixture::writeFile(path("tone.snd"), fixture::toneWave(0.2)));
-    QVERIFY(fixture::writeFile(path("tune.midi"), fixture::midiTune()));
-    QVERIFY(fixture::writeFile(path("notes.mp3"), "not a sound"));
+    writeFile(path("tone.snd"), fixture::toneWave(0.2));
+    writeFile(path("tune.midi"), fixture::midiTune());
+    writeFile(path("notes.mp3"), "not a sound");
 
     using O = SoundCue::Opened;
     QTest::newRow("wave kept, wave content") << "WaveAudio" << path("tone.snd") << O::Wave;

@@ -4,6 +4,7 @@
 
 #include "SoundCue.h"
 #include "SoundFixtures.h"
+#include "TestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,19 +29,14 @@ private:
 void SoundCueNoDeviceTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(fixture::writeFile(path("tone.wav"), fixture::toneWave(1.0)));
-    QVERIFY(fixture::writeFile(path("tune.mid"), fixture::midiTune()));
+    writeFile(path("tone.wav"), fixture::toneWave(1.0));
+    writeFile(path("tune.mid"), fixture::midiTune());
 }
 
 void SoundCueNoDeviceTest::openAndPlay(SoundCue& cue, const QString& fileName,
                                        const QString& deviceType)
 {
-    cue.setNotify(false);
-    cue.setWait(true);
-    cue.setShareable(false);
-    cue.setDeviceType(deviceType);
-    cue.setFileName(fileName);
-    cue.setCommand("Open");
+    fixture::openSound(cue, fileName, deviceType);
     cue.setCommand("Play");
 }
 

@@ -1,7 +1,6 @@
 #include "FakeScreen.h"
 #include "RecordQuiz.h"
 
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -246,10 +245,7 @@ void TestTimedWait::waitWithoutAutomaticConfirmation_data()
 void TestTimedWait::waitWithoutAutomaticConfirmation()
 {
     QFETCH(QString, answerTimed);
-    const QString picture = m_dir.filePath("foto.png");
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QVERIFY(image.save(picture));
+    writePicture(m_dir.filePath("foto.png"), QSize(40, 30), Qt::red);
     RecordText r;
     r.pictureTimed = "Y";
     r.timeLimit = "   2";

@@ -55,9 +55,10 @@ int main(int argc, char* argv[])
 
     SilentSoundControl sound;
     Form1 form(sound);
+    WidgetScreen& screen = form.quizScreen();
     form.show();
-    form.setFileChooser([&path](const QString&) { return std::optional<QString>(path); });
-    form.setMessageBoxHandler([](const QString&) {});
+    form.dialogs().setFileChooser([&path](const QString&) { return std::optional<QString>(path); });
+    form.dialogs().setMessageBoxHandler([](const QString&) {});
 
     // The first event handled inside the wait marks its start.
     double cpuStart = -1;
@@ -71,7 +72,7 @@ int main(int argc, char* argv[])
     const double cpu = processCpuSeconds() - cpuStart;
     const double elapsed = double(wall.nsecsElapsed()) / 1e9;
 
-    if (cpuStart < 0 || !form.caption(Control::txtAnswer).contains(QStringLiteral("SCADUTO"))) {
+    if (cpuStart < 0 || !screen.caption(Control::txtAnswer).contains(QStringLiteral("SCADUTO"))) {
         std::fprintf(stderr, "the timed answer did not run out as expected\n");
         return 1;
     }

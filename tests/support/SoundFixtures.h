@@ -1,7 +1,9 @@
 #pragma once
 
-// Sound files written by the sound cue tests, and a reader for what SDL's disk audio driver
-// renders: 16-bit stereo at 44100 Hz, the format the sound cue asks for.
+// Sound files written by the sound cue tests, the opening of a cue, and a reader for what SDL's
+// disk audio driver renders: 16-bit stereo at 44100 Hz, the format the sound cue asks for.
+
+#include "SoundControl.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -71,10 +73,16 @@ inline QByteArray midiTune()
     return out + track;
 }
 
-inline bool writeFile(const QString& path, const QByteArray& bytes)
+// Opens a sound with the properties the player sets before a question's cue, and the given
+// device type.
+inline void openSound(SoundControl& cue, const QString& fileName, const QString& deviceType)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    cue.setNotify(false);
+    cue.setWait(true);
+    cue.setShareable(false);
+    cue.setDeviceType(deviceType);
+    cue.setFileName(fileName);
+    cue.setCommand(QStringLiteral("Open"));
 }
 
 inline qint64 outputSize(const QString& outputFile)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Dialogs.h"
+#include "Form1Layout.h"
+#include "QuizScreen.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+class QWidget;
+
+// What the player shows, on the widgets of the main window: each Control is the widget of the
+// same name, Timer1 a QTimer of one second, the clock the time since the window was made, and
+// the event pump Qt's own.
+class WidgetScreen : public QuizScreen
+{
+public:
+    // window: the main window, owner of the widgets in layout, of Timer1 and of the dialogs.
+    WidgetScreen(QWidget& window, const Form1Layout& layout);
+
+    const Form1Layout& layout() const { return m_layout; }
+    // Timer1's ticks; whoever handles them connects to its timeout.
+    QTimer& timer1() { return m_timer1; }
+    Dialogs& dialogs() { return m_dialogs; }
+
+    void setCaption(Control control, const QString& text) override;
+    QString caption(Control control) const override;
+    void setVisible(Control control, bool visible) override;
+    void setEnabled(Control control, bool enabled) override;
+    void setChecked(Control control, bool checked) override;
+    void setFocus(Control control) override;
+    bool loadPicture(const QString& path) override;
+    QSize pictureSize() const override;
+    QSize frame4Size() const override;
+    void movePicture(QPoint topLeft) override;
+    QPoint picturePlace() const override { return m_layout.picture1Place; }
+    void setTimerEnabled(bool enabled) override;
+    bool timerEnabled() const override { return m_timer1.isActive(); }
+    void messageBox(const QString& text, MessageIcon icon) override;
+    std::optional<QString> chooseFile(const QString& filters, int selectedFilter,
+                                      const QString& lastFileName) override;
+    double now() const override;
+    void pumpEvents(double deadline) override;
+
+private:
+    const Form1Layout m_layout;
+    QElapsedTimer m_clock;
+    QTimer m_timer1;
+    Dialogs m_dialogs;
+};
