@@ -86,7 +86,7 @@ void SoundCueNoDeviceTest::outputOpenedOnALaterOpen()
     // The output may begin with silence written before the tone is queued (longer on a busy
     // machine), so the tone is looked for in everything written within the deadline.
     int peak = -1;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             peak = fixture::loudest(output, 0, fixture::outputSize(output));
             return peak >= fixture::kAudible;
