@@ -1,5 +1,5 @@
 #include "Form1.h"
-#include "SoundCue.h"
+#include "SoundModuleControl.h"
 
 #include <QApplication>
 
@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
 
     installItalianTranslation();
 
-    SoundCue sound;
+    SoundModuleControl sound;
     Form1 window(sound);
     window.show();
     return app.exec();

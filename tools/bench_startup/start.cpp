@@ -2,7 +2,7 @@
 // step), then it quits.
 #include "FirstPaint.h"
 #include "Form1.h"
-#include "SoundCue.h"
+#include "SoundModuleControl.h"
 
 #include <QApplication>
 
@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
 
     installItalianTranslation();
 
-    SoundCue sound;
+    SoundModuleControl sound;
     Form1 window(sound);
     window.show();
     new QuitAfterFirstPaint(window);
