@@ -1,5 +1,5 @@
 #include "Form1.h"
-#include "SoundCue.h"
+#include "SoundModuleControl.h"
 #include "Translation.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
 
     installItalianTranslation();
 
-    SoundCue sound;
+    SoundModuleControl sound;
     Form1 window(sound);
     window.show();
     return app.exec();

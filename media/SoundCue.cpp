@@ -3,9 +3,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fluidsynth.h>
+
+#include <cstring>
 
 namespace {
 
@@ -17,26 +21,109 @@ constexpr qint64 kMaxFileSize = qint64(32) * 1024 * 1024;
 // fail fast; after a slow one the program stays silent for the rest of the run.
 constexpr qint64 kSlowFailureMs = 250;
 
-// Debian's build of the mixer looks for a sound font that no package installs by default.
+// The General MIDI sound font: the first of these that exists.
 const char* const kSoundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
 };
 
-// The audio output is process-wide in SDL: one for all SoundCue objects.
+// The synthesizer's loudness: the mixer's own MIDI playback at full music volume.
+constexpr float kSynthGain = 1.2f;
+
+// The audio output is process-wide in SDL: one for all SoundCue objects. So is the synthesizer
+// for MIDI cues, made with its sound font at the first MIDI "Open" and kept with the output;
+// each MIDI cue only makes a player for it. The synthesizer renders through the mixer's music
+// hook, which is set only while a MIDI cue plays; the window's thread touches the synthesizer
+// and the player only while the hook is unset (setting or unsetting it takes the audio lock, so
+// the audio thread is then out of the hook and stays out).
 struct Output
 {
     int users = 0;
     bool sdlAudio = false;
     bool mixer = false;
     bool givenUp = false;
+    int channels = 2;
+
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    bool noSynth = false;
+    // The MIDI cue that plays through the hook, and its player.
+    const SoundCue* midiCue = nullptr;
+    fluid_player_t* player = nullptr;
 };
 
 Output& output()
 {
     static Output instance;
     return instance;
+}
+
+int fontLoads = 0;
+
+void SDLCALL renderMidi(void* arg, Uint8* stream, int len)
+{
+    // The buffer holds silence: nothing to do once the tune and its last notes have faded.
+    const Output& out = *static_cast<const Output*>(arg);
+    if (fluid_player_get_status(out.player) != FLUID_PLAYER_PLAYING &&
+        fluid_synth_get_active_voice_count(out.synth) == 0)
+        return;
+    // The mixer's format is 16-bit: left and right go to the first two channels, a mono output
+    // gets the right one.
+    auto* samples = reinterpret_cast<Sint16*>(stream);
+    const int channels = out.channels;
+    fluid_synth_write_s16(out.synth, len / int(sizeof(Sint16)) / channels, samples, 0, channels,
+                          samples, channels > 1 ? 1 : 0, channels);
+}
+
+// Stops the MIDI cue that plays, if any, and silences the synthesizer.
+void stopMidi()
+{
+    Output& out = output();
+    if (!out.player)
+        return;
+    Mix_HookMusic(nullptr, nullptr);
+    delete_fluid_player(out.player);
+    out.player = nullptr;
+    out.midiCue = nullptr;
+    fluid_synth_system_reset(out.synth);
+}
+
+// Makes the synthesizer and loads the sound font, once while the output is open.
+bool ensureSynth()
+{
+    Output& out = output();
+    if (out.synth)
+        return true;
+    if (out.noSynth)
+        return false;
+    // The library reports to the standard error; the program reports nothing about sound.
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+        fluid_set_log_function(level, nullptr, nullptr);
+
+    int frequency = 44100;
+    Uint16 format = AUDIO_S16SYS;
+    Mix_QuerySpec(&frequency, &format, &out.channels);
+    out.settings = new_fluid_settings();
+    fluid_settings_setnum(out.settings, "synth.sample-rate", frequency);
+    fluid_settings_setnum(out.settings, "synth.gain", kSynthGain);
+    out.synth = new_fluid_synth(out.settings);
+    for (const char* font : kSoundFonts) {
+        if (!out.synth || !QFileInfo::exists(QString::fromLatin1(font)))
+            continue;
+        ++fontLoads;
+        if (fluid_synth_sfload(out.synth, font, 1) != FLUID_FAILED)
+            return true;
+        break;
+    }
+    // No sound font, or one that does not load: MIDI cues stay silent for this output.
+    if (out.synth)
+        delete_fluid_synth(out.synth);
+    delete_fluid_settings(out.settings);
+    out.synth = nullptr;
+    out.settings = nullptr;
+    out.noSynth = true;
+    return false;
 }
 
 bool ensureOutput()
@@ -56,22 +143,19 @@ bool ensureOutput()
     }
     if (out.sdlAudio)
         out.mixer = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) == 0;
-    if (out.mixer) {
-        for (const char* font : kSoundFonts) {
-            if (QFileInfo::exists(QString::fromLatin1(font))) {
-                Mix_SetSoundFonts(font);
-                break;
-            }
-        }
-    } else if (timer.elapsed() > kSlowFailureMs) {
+    if (!out.mixer && timer.elapsed() > kSlowFailureMs)
         out.givenUp = true;
-    }
     return out.mixer;
 }
 
 void releaseOutput()
 {
+    stopMidi();
     Output& out = output();
+    if (out.synth)
+        delete_fluid_synth(out.synth);
+    if (out.settings)
+        delete_fluid_settings(out.settings);
     if (out.mixer)
         Mix_CloseAudio();
     if (out.sdlAudio)
@@ -92,12 +176,34 @@ bool isMidi(const QByteArray& data)
     return data.startsWith("MThd");
 }
 
+// Every chunk of a MIDI file lies within the file, and one of them at least is a track: the
+// synthesizer's reader would otherwise play whatever bytes follow a damaged chunk length.
+bool midiChunksFit(const QByteArray& data)
+{
+    qsizetype at = 0;
+    int tracks = 0;
+    while (data.size() - at >= 8) {
+        const quint32 length = qFromBigEndian<quint32>(data.constData() + at + 4);
+        if (qint64(length) > qint64(data.size() - at - 8))
+            return false;
+        if (std::memcmp(data.constData() + at, "MTrk", 4) == 0)
+            ++tracks;
+        at += 8 + qsizetype(length);
+    }
+    return tracks > 0;
+}
+
 SDL_RWops* reader(const QByteArray& data)
 {
     return SDL_RWFromConstMem(data.constData(), int(data.size()));
 }
 
 } // namespace
+
+int SoundCue::soundFontLoads()
+{
+    return fontLoads;
+}
 
 SoundCue::SoundCue()
 {
@@ -171,10 +277,11 @@ void SoundCue::open()
         if (m_chunk)
             m_opened = Opened::Wave;
     } else if (isMidi(data) && !waveDevice) {
-        m_data = data;
-        m_music = Mix_LoadMUSType_RW(reader(m_data), MUS_MID, 1);
-        if (m_music)
+        // The tune is read by its player at "Play"; the synthesizer is ready from here on.
+        if (midiChunksFit(data) && ensureSynth()) {
+            m_data = data;
             m_opened = Opened::Midi;
+        }
     } else if (!waveDevice && !midiDevice) {
         // Compressed formats stream from memory rather than being decoded whole here.
         m_data = data;
@@ -193,13 +300,28 @@ void SoundCue::play()
             Mix_HaltChannel(m_channel);
         m_channel = Mix_PlayChannel(-1, m_chunk, 0);
     } else if (m_music) {
+        // One music plays at a time, as in the mixer: a stream ends a MIDI cue and the reverse.
+        stopMidi();
         Mix_PlayMusic(m_music, 0);
+    } else if (m_opened == Opened::Midi) {
+        stopMidi();
+        Mix_HaltMusic();
+        Output& out = output();
+        out.player = new_fluid_player(out.synth);
+        if (!out.player)
+            return;
+        out.midiCue = this;
+        fluid_player_add_mem(out.player, m_data.constData(), size_t(m_data.size()));
+        fluid_player_play(out.player);
+        Mix_HookMusic(renderMidi, &out);
     }
 }
 
 void SoundCue::close()
 {
     // Freeing a chunk or a music also stops it where it plays.
+    if (output().midiCue == this)
+        stopMidi();
     if (m_chunk)
         Mix_FreeChunk(m_chunk);
     if (m_music)

@@ -9,9 +9,11 @@ struct Mix_Chunk;
 struct _Mix_Music;
 
 // The sound cue of a question, played through SDL_mixer: wave files are loaded whole, MIDI files
-// go through the synthesizer with the General MIDI sound font. The audio output is opened on the
-// first "Open" and shared by every SoundCue of the process; without an audio output every command
-// still returns at once and the cue stays silent. Nothing is ever reported to the caller.
+// play through one FluidSynth synthesizer with the General MIDI sound font. The audio output is
+// opened on the first "Open" and shared by every SoundCue of the process, and so is the
+// synthesizer, made at the first MIDI "Open"; both stay until the last SoundCue is destroyed.
+// Without an audio output every command still returns at once and the cue stays silent. Nothing
+// is ever reported to the caller.
 class SoundCue : public SoundControl
 {
 public:
@@ -42,6 +44,8 @@ public:
 
     // What is open now; Nothing after "close" or after an "Open" that failed.
     Opened opened() const { return m_opened; }
+    // How many times this process has loaded a sound font.
+    static int soundFontLoads();
 
 private:
     void open();
@@ -58,6 +62,6 @@ private:
     Mix_Chunk* m_chunk = nullptr;
     _Mix_Music* m_music = nullptr;
     int m_channel = -1;
-    // The file's bytes; a streamed sound reads them while it plays.
+    // The file's bytes; a streamed sound reads them while it plays, a MIDI player at "Play".
     QByteArray m_data;
 };

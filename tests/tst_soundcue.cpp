@@ -38,6 +38,7 @@ private slots:
     void deviceTypeKeptOrContentDecides();
     void commandNamesIgnoreCase_data();
     void commandNamesIgnoreCase();
+    void soundFontLoadedOnceForEveryMidiCue();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -286,7 +287,30 @@ void SoundCueTest::commandNamesIgnoreCase()
     QCOMPARE(m_cue->opened(), SoundCue::Opened::Nothing);
 }
 
-
+void SoundCueTest::soundFontLoadedOnceForEveryMidiCue()
+{
+    // The output stays open for m_cue all along, so one load serves every MIDI cue of the run,
+    // other cues in between and cues of other SoundCue objects included.
+    const QStringList midiFiles = {path("tune.mid"), VELMO_EXAMPLES "/Suoni/Melodia.MID"};
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& fileName : midiFiles) {
+            open(fileName, "Sequencer");
+            QCOMPARE(m_cue->opened(), SoundCue::Opened::Midi);
+            const qint64 from = outputSize();
+            m_cue->setCommand("Play");
+            QCOMPARE_GE(listen(from, 0.5), kAudible);
+            QCOMPARE(SoundCue::soundFontLoads(), 1);
+            open(path("tone.wav"), "WaveAudio");
+            m_cue->setCommand("Play");
+        }
+        SoundCue other;
+        other.setFileName(path("tune.mid"));
+        other.setCommand("Open");
+        QCOMPARE(other.opened(), SoundCue::Opened::Midi);
+    }
+    m_cue->setCommand("close");
+    QCOMPARE(SoundCue::soundFontLoads(), 1);
+}
 
 QTEST_GUILESS_MAIN(SoundCueTest)
 #include "tst_soundcue.moc"

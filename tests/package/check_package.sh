@@ -22,10 +22,13 @@ fail() {
 
 DESTDIR="$root" cmake --install "$build" --prefix /usr >"$scratch/install.log"
 
+libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")"
+module="usr/$libdir/velmo/velmo_sound.so"
 icon_sizes=(16 22 24 32 48 64 128 256)
 {
     echo usr/bin/velmo
     echo usr/bin/velmo-check
+    echo "$module"
     echo usr/share/applications/velmo.desktop
     echo usr/share/doc/velmo/copyright
     for size in "${icon_sizes[@]}"; do
@@ -55,6 +58,20 @@ for quiz in "$root"/usr/share/velmo/examples/*.vlm; do
     "$root/usr/bin/velmo-check" "$quiz" >"$scratch/check.log" 2>&1 ||
         fail "velmo-check on the installed $(basename "$quiz"): $(cat "$scratch/check.log")"
 done
+
+# velmo loads the audio libraries with its sound module at the first sound, not at start; the
+# module is found from the program's folder. The sound module test, put beside the installed
+# programs, loads it the way velmo does and plays through it.
+needed="$(readelf -d "$root/usr/bin/velmo" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
+echo "$needed" | grep -Ei 'sdl|fluidsynth|pulse|asound' >/dev/null &&
+    fail "usr/bin/velmo links audio libraries: $(echo $needed)"
+plays_from() {
+    cp "$build/tests/tst_soundmodule" "$1/usr/bin/"
+    "$1/usr/bin/tst_soundmodule" audioLoadedAtFirstOpenAndPlaysWhatWasSet >"$scratch/module.log" 2>&1 ||
+        fail "the sound module does not load from $2: $(grep -E 'FAIL|Loc' "$scratch/module.log")"
+    rm "$1/usr/bin/tst_soundmodule"
+}
+plays_from "$root" "the install"
 
 for size in "${icon_sizes[@]}"; do
     icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/velmo.png"
@@ -142,10 +159,12 @@ field Maintainer | grep -E '^[^<]+ <[^>]+@[^>]+>$' >/dev/null ||
 [ "$(field Description | wc -l)" -gt 1 ] || fail "the package has no long description"
 field Description | awk 'length($0) > 80 { exit 1 }' || fail "description lines over 80 characters"
 
-# Libraries of both programs, found by dpkg-shlibdeps, and what they open at run time by name.
+# Libraries of the programs and of the sound module, found by dpkg-shlibdeps, and what they open
+# at run time by name.
 depends="$(field Depends)"
 for dependency in 'libc6 (' 'libstdc++6 (' 'libqt6core6 (' 'libqt6gui6 (' 'libqt6widgets6 (' \
-    'libsdl2-mixer-2.0-0 (' 'timgm6mb-soundfont | sf2-soundfont-gm' 'qt6-translations-l10n'; do
+    'libsdl2-mixer-2.0-0 (' 'libsdl2-2.0-0 (' 'libfluidsynth3 (' \
+    'timgm6mb-soundfont | sf2-soundfont-gm' 'qt6-translations-l10n'; do
     case ", $depends" in
     *", $dependency"*) ;;
     *) fail "Depends lacks '$dependency': $depends" ;;
@@ -153,7 +172,7 @@ for dependency in 'libc6 (' 'libstdc++6 (' 'libqt6core6 (' 'libqt6gui6 (' 'libqt
 done
 
 # The package holds exactly what the install rules put in place, owned by root, with the usual
-# permissions, and its programs stripped.
+# permissions, and its programs and sound module stripped.
 dpkg-deb -c "$deb" >"$scratch/contents.txt"
 awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' "$scratch/contents.txt" | LC_ALL=C sort \
     >"$scratch/packaged.txt"
@@ -170,7 +189,7 @@ awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print }
 dpkg-deb -x "$deb" "$scratch/unpacked"
 while read -r path; do
     case "$path" in
-    usr/bin/*)
+    usr/bin/* | "$module")
         file -b "$scratch/unpacked/$path" | grep ', stripped' >/dev/null ||
             fail "$path is not stripped"
         ;;
@@ -179,6 +198,7 @@ while read -r path; do
         ;;
     esac
 done <"$scratch/installed.txt"
+plays_from "$scratch/unpacked" "the package"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed; files are in $scratch" >&2
