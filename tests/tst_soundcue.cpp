@@ -49,6 +49,7 @@ private:
     // The loudest sample of the `seconds` of output that follow byte offset `from`, once the
     // driver has written them; -1 when it does not within a few seconds.
     int listen(qint64 from, double seconds);
+    int heard(qint64 from);
     qint64 outputSize() const { return fixture::outputSize(m_output); }
 
     QTemporaryDir m_dir;
@@ -76,6 +77,23 @@ void SoundCueTest::initTestCase()
 void SoundCueTest::cleanupTestCase()
 {
     m_cue.reset();
+}
+
+// The loudest sample written since `from`, once it is audible or five seconds of output have
+// passed: the disk output runs ahead of real time, so on a busy machine a fixed window after
+// "Play" can pass before the sound is queued.
+int SoundCueTest::heard(qint64 from)
+{
+    const qint64 limit = from + 5 * kOutputBytesPerSecond;
+    int peak = -1;
+    (void)QTest::qWaitFor(
+        [&] {
+            const qint64 size = qMin(outputSize(), limit);
+            peak = fixture::loudest(m_output, from, size);
+            return peak >= kAudible || size >= limit;
+        },
+        10000);
+    return peak;
 }
 
 int SoundCueTest::listen(qint64 from, double seconds)
@@ -115,7 +133,7 @@ void SoundCueTest::playsWhatIsOpened()
 
     const qint64 from = outputSize();
     m_cue->setCommand("Play");
-    QCOMPARE_GE(listen(from, 0.5), kAudible);
+    QCOMPARE_GE(heard(from), kAudible);
     m_cue->setCommand("close");
     QCOMPARE(m_cue->opened(), SoundCue::Opened::Nothing);
 }
@@ -135,15 +153,15 @@ void SoundCueTest::longSoundStops()
     open(path("long.wav"), "WaveAudio");
     const qint64 from = outputSize();
     m_cue->setCommand("Play");
-    QCOMPARE_GE(listen(from, 0.3), kAudible);
+    QCOMPARE_GE(heard(from), kAudible);
 
-    const qint64 stoppedAt = outputSize();
     if (openAnother) {
         open(path("tune.mid"), "Sequencer");
         QCOMPARE(m_cue->opened(), SoundCue::Opened::Midi);
     } else {
         m_cue->setCommand("close");
     }
+    const qint64 stoppedAt = outputSize();
     // Past what was already on its way, half a second of output is silent, well before the
     // ten-second tone would have ended.
     const int after = listen(stoppedAt + kInFlight, 0.5);
@@ -207,7 +225,7 @@ void SoundCueTest::badFileStaysSilentAndNextOnePlays()
     open(path("tone.wav"), "WaveAudio");
     from = outputSize();
     m_cue->setCommand("Play");
-    QCOMPARE_GE(listen(from, 0.3), kAudible);
+    QCOMPARE_GE(heard(from), kAudible);
     m_cue->setCommand("close");
 }
 
@@ -278,7 +296,7 @@ void SoundCueTest::commandNamesIgnoreCase()
 
     const qint64 from = outputSize();
     m_cue->setCommand(openPlayClose[1]);
-    QCOMPARE_GE(listen(from, 0.3), kAudible);
+    QCOMPARE_GE(heard(from), kAudible);
     m_cue->setCommand(openPlayClose[2]);
     QCOMPARE(m_cue->opened(), SoundCue::Opened::Nothing);
     // A second close, and a play with nothing open, are harmless.
@@ -298,7 +316,7 @@ void SoundCueTest::soundFontLoadedOnceForEveryMidiCue()
             QCOMPARE(m_cue->opened(), SoundCue::Opened::Midi);
             const qint64 from = outputSize();
             m_cue->setCommand("Play");
-            QCOMPARE_GE(listen(from, 0.5), kAudible);
+            QCOMPARE_GE(heard(from), kAudible);
             QCOMPARE(SoundCue::soundFontLoads(), 1);
             open(path("tone.wav"), "WaveAudio");
             m_cue->setCommand("Play");

@@ -5,6 +5,7 @@
 
 #include "SoundFixtures.h"
 #include "SoundModuleControl.h"
+#include "TestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,7 +49,7 @@ void SoundModuleTest::initTestCase()
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", path("output.raw").toLocal8Bit());
     qputenv("SDL_DISKAUDIODELAY", "4");
-    QVERIFY(fixture::writeFile(path("tone.wav"), fixture::toneWave(1.0)));
+    writeFile(path("tone.wav"), fixture::toneWave(1.0));
     for (const char* library : kAudioLibraries)
         QVERIFY2(!inProcess(library), library);
 }
@@ -57,7 +58,7 @@ void SoundModuleTest::withoutUsableModuleEveryCommandDoesNothing_data()
 {
     QTest::addColumn<QString>("modulePath");
 
-    QVERIFY(fixture::writeFile(path("velmo_sound.so"), "not a library\n"));
+    writeFile(path("velmo_sound.so"), "not a library\n");
     Dl_info qtCore{};
     QVERIFY(dladdr(reinterpret_cast<void*>(&qVersion), &qtCore) != 0);
 
