@@ -1,5 +1,7 @@
 #include "SoundCue.h"
 
+#include "QuizFile.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -82,14 +84,8 @@ void releaseOutput()
 bool isWaveLoaderFormat(const QByteArray& data)
 {
     const QByteArray kind = data.mid(8, 4);
-    return (data.startsWith("RIFF") && kind == "WAVE") ||
-           (data.startsWith("FORM") && (kind == "AIFF" || kind == "AIFC")) ||
+    return isWaveSound(data) || (data.startsWith("FORM") && (kind == "AIFF" || kind == "AIFC")) ||
            data.startsWith("Creative Voice File");
-}
-
-bool isMidi(const QByteArray& data)
-{
-    return data.startsWith("MThd");
 }
 
 SDL_RWops* reader(const QByteArray& data)
@@ -170,7 +166,7 @@ void SoundCue::open()
         m_chunk = Mix_LoadWAV_RW(reader(data), 1);
         if (m_chunk)
             m_opened = Opened::Wave;
-    } else if (isMidi(data) && !waveDevice) {
+    } else if (isMidiSound(data) && !waveDevice) {
         m_data = data;
         m_music = Mix_LoadMUSType_RW(reader(m_data), MUS_MID, 1);
         if (m_music)

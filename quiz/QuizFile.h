@@ -34,6 +34,11 @@ QuizFileRead readQuizFile(const QString& path);
 // "un archivio ZIP", ...); empty when the bytes may be text.
 QString nonTextFileKind(QByteArrayView bytes);
 
+// The byte signatures of the two kinds of sound a question can play: a RIFF wave file and a
+// standard MIDI file.
+bool isWaveSound(QByteArrayView bytes);
+bool isMidiSound(QByteArrayView bytes);
+
 // The file's own name as the user knows it, also for a path that ends in "." or "/".
 QString quizFileName(const QString& path);
 
