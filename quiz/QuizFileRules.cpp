@@ -40,10 +40,10 @@ qint16 markerDigit(QStringView line)
     return last >= u'0' && last <= u'9' ? qint16(last.unicode() - u'0') : qint16(0);
 }
 
-QString withoutTrailingBlanks(QStringView text)
+QString withoutTrailingBlanks(const QString& text)
 {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == u' ')
         --end;
-    return text.left(end).toString();
+    return text.left(end);
 }

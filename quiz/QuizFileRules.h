@@ -50,4 +50,4 @@ bool endsBlock(int position, QStringView line);
 qint16 markerDigit(QStringView line);
 
 // The text without its trailing blanks (spaces only: a tab stays).
-QString withoutTrailingBlanks(QStringView text);
+QString withoutTrailingBlanks(const QString& text);

@@ -29,7 +29,9 @@ static_assert(fieldsFollowEachOther(), "the record fields must cover 520 charact
 
 QuizValue yesNo(QStringView field)
 {
-    return QuizValue::fromText((field == kYes ? kYes : kNo).toString());
+    static const QuizValue yes = QuizValue::fromText(kYes.toString());
+    static const QuizValue no = QuizValue::fromText(kNo.toString());
+    return field == kYes ? yes : no;
 }
 
 QuizValue number(QStringView field)
@@ -128,7 +130,8 @@ RecordPair readRecordPair(QuizChannel& channel)
 std::optional<QString> recordFileField(const QString& field)
 {
     static_assert(RecordFields::picture.width == RecordFields::sound.width);
-    if (field == QString(RecordFields::picture.width, u' '))
+    static const QString blank(RecordFields::picture.width, u' ');
+    if (field == blank)
         return std::nullopt;
     return withoutTrailingBlanks(field);
 }
