@@ -2,13 +2,14 @@
 
 #include "NumericValue.h"
 #include "PathResolver.h"
+#include "QuizFile.h"
+#include "QuizFileRules.h"
 #include "QuizPlayer.h"
 #include "RecordFormat.h"
 #include "TextDecoding.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QJsonArray>
@@ -17,8 +18,6 @@
 #include <utility>
 
 namespace {
-
-const QString kFortyBlanks(40, u' ');
 
 // A window that only remembers what the player puts into it.
 class RecordingScreen : public QuizScreen
@@ -100,248 +99,288 @@ public:
     {
     }
 
-    void warn(int line, const QString& message) { m_report.warnings.append({line, message}); }
-
-    // A picture named by a question: found by the player's path rules and decodable.
-    void checkPicture(int line, const QString& written)
-    {
-        if (written.isEmpty())
-            return;
-        const QString found = resolveQuizPath(written, m_path, QDir::currentPath());
-        if (found.isEmpty())
-            warn(line, QStringLiteral("immagine non trovata: %1").arg(written));
-        else if (!QImageReader(found).canRead())
-            warn(line, QStringLiteral("immagine non leggibile: %1").arg(written));
-    }
-
-    void checkSound(int line, const QString& name)
-    {
-        const QString found = resolveQuizPath(name, m_path, QDir::currentPath());
-        if (found.isEmpty()) {
-            warn(line, QStringLiteral("suono non trovato: %1").arg(name));
-            return;
-        }
-        QFile file(found);
-        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(12) : QByteArray();
-        const bool wave = head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
-        const bool midi = head.startsWith("MThd");
-        if (!wave && !midi)
-            warn(line, QStringLiteral("suono non leggibile (né WAV né MIDI): %1").arg(name));
-    }
-
-    void checkLineFormat();
-    void checkRecordFormat(QuizChannel& channel);
+    // Opens the file as the player opens it, then checks it in its format.
+    void run();
 
 private:
+    void warn(int line, const QString& message) { m_report.warnings.append({line, message}); }
+    void checkPicture(int line, const QString& written);
+    void checkSound(int line, const QString& name);
+
+    // Line format: plays the quiz through the player, one block per cycle.
+    void checkLineFormat();
+    void checkItems(const QList<Item>& block);
+    void checkShownBlock(const QList<Item>& block);
+    void checkLastBlock(const QList<Item>& block);
+
+    // Record format: indexes the records as the player does, then plays them in its order.
+    void checkRecordFormat();
+    void checkRecordPair(const RecordPair& pair, std::optional<qint16> number,
+                         const RecordPair* earlier);
+    int checkQuestions(const QHash<qint16, RecordPair>& records);
+    void checkRecord(int number, const RecordPair& record, QuizState& s);
+    void warnUnreached(const QHash<qint16, RecordPair>& records, int end);
+
     QString m_path;
     CheckReport& m_report;
+    RecordingScreen m_screen;
+    SilentSoundControl m_sound;
+    QuizPlayer m_player{m_screen, m_sound};
+    QList<Item> m_items; // what the player read since the last block was checked
 };
+
+void Checker::run()
+{
+    QuizChannel& channel = m_player.channel();
+    const QuizFileRead read = channel.openQuizFile(m_path);
+    if (read.problem != QuizFileProblem::None) {
+        m_report.error = quizFileProblemText(read, quizFileName(m_path));
+        return;
+    }
+    m_report.readable = true;
+    m_report.format = quizFormat(channel).toString();
+    if (const int odd = firstUnusualLine(channel.text()))
+        warn(odd, QStringLiteral("il testo non è né UTF-8 valido né testo Windows-1252 semplice"));
+    if (m_report.format == kRecordFormat)
+        checkRecordFormat();
+    else
+        checkLineFormat();
+}
+
+// A picture named by a question: found by the player's path rules and decodable.
+void Checker::checkPicture(int line, const QString& written)
+{
+    if (written.isEmpty())
+        return;
+    const QString found = resolveQuizPath(written, m_path, QDir::currentPath());
+    if (found.isEmpty())
+        warn(line, QStringLiteral("immagine non trovata: %1").arg(written));
+    else if (!QImageReader(found).canRead())
+        warn(line, QStringLiteral("immagine non leggibile: %1").arg(written));
+}
+
+void Checker::checkSound(int line, const QString& name)
+{
+    const QString found = resolveQuizPath(name, m_path, QDir::currentPath());
+    if (found.isEmpty()) {
+        warn(line, QStringLiteral("suono non trovato: %1").arg(name));
+        return;
+    }
+    QFile file(found);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(12) : QByteArray();
+    if (!isWaveSound(head) && !isMidiSound(head))
+        warn(line, QStringLiteral("suono non leggibile (né WAV né MIDI): %1").arg(name));
+}
 
 void Checker::checkLineFormat()
 {
-    RecordingScreen screen;
-    SilentSoundControl sound;
-    QuizPlayer player(screen, sound);
-    QList<Item> items;
-    QuizChannel& channel = player.channel();
+    QuizChannel& channel = m_player.channel();
     channel.setItemObserver([&](QStringView text) {
-        // The format detection reads the first item once more before play begins.
+        // The player's format detection reads the first item once more before play begins.
         if (channel.itemCount() == 1)
-            items.clear();
-        items.append({text.toString(), channel.itemLine(), channel.itemUnterminated(),
-                      channel.itemEndedLine()});
+            m_items.clear();
+        m_items.append({text.toString(), channel.itemLine(), channel.itemUnterminated(),
+                        channel.itemEndedLine()});
     });
 
-    // Play the quiz through the player itself, one block per cycle.
-    player.openQuiz(m_path);
+    m_player.startQuiz(m_path);
     for (;;) {
-        const QList<Item> block = items;
-        items.clear();
-        const bool offered = screen.visible(Control::cmdOK);
-        const QuizState& s = player.state();
-
-        for (const Item& item : block) {
-            if (item.unterminated)
-                warn(item.line, kUnterminated);
-            else if (hasLineEnd(item.text))
-                warn(item.line, kAcrossLines);
-            if (!item.endedLine)
-                warn(item.line, QStringLiteral("una virgola fuori dalle virgolette divide la "
-                                               "riga dopo \"%1\": il resto è letto come la riga "
-                                               "seguente (scrivere la riga fra virgolette)")
-                                    .arg(shorten(item.text)));
+        const QList<Item> block = std::exchange(m_items, {});
+        checkItems(block);
+        if (!m_screen.visible(Control::cmdOK)) {
+            // The summary is on screen: the file is exhausted.
+            checkLastBlock(block);
+            return;
         }
-        const bool hasPicture = block.size() >= 2 && block.at(1).text.startsWith(u'#');
-        const int start = block.isEmpty() ? 0 : block.first().line;
-
-        if (offered) {
-            CheckedQuestion q;
-            q.number = int(m_report.questions.size()) + 1;
-            q.line = start;
-            q.question = s.lines[1];
-            if (hasPicture)
-                q.picture = s.lines[2];
-            for (int i = 1; i <= 5; ++i) {
-                if (screen.visible(optionControl(i)))
-                    q.answers << screen.caption(optionControl(i));
-            }
-            q.correct = s.correctChoice;
-            const bool marker = block.size() >= 5 && block.last().text.startsWith(u'#');
-            if (!marker)
-                warn(start, QStringLiteral("nessuna riga con \"#\" e il numero della risposta "
-                                           "esatta entro nove righe: resta la risposta esatta "
-                                           "della domanda precedente (%1)")
-                                .arg(q.correct));
-            else if (q.correct < 1 || q.correct > q.answers.size())
-                warn(block.last().line,
-                     QStringLiteral("la risposta esatta %1 non è tra le %2 risposte mostrate")
-                         .arg(q.correct)
-                         .arg(q.answers.size()));
-            if (hasPicture)
-                checkPicture(block.at(1).line, s.lines[2]);
-            m_report.questions.append(q);
-            if (block.isEmpty())
-                break;
-            // Confirm hides its button before the next question is asked for.
-            screen.setVisible(Control::cmdOK, false);
-            player.cmdNewVelmo_Click();
-            continue;
-        }
-
-        // The summary is on screen: the file is exhausted.
-        const bool onlyBlank = std::all_of(block.begin(), block.end(),
-                                           [](const Item& i) { return i.text.trimmed().isEmpty(); });
-        if (!block.isEmpty() && onlyBlank)
-            warn(start, QStringLiteral("righe vuote dopo l'ultima domanda: il giocatore le legge "
-                                       "come una domanda in più"));
-        else if (!block.isEmpty())
-            warn(start, QStringLiteral("il file finisce a metà di una domanda: \"%1\" non sarà "
-                                       "mai proposta")
-                            .arg(shorten(block.first().text)));
-        break;
+        checkShownBlock(block);
+        if (block.isEmpty())
+            return;
+        // Confirm hides its button before the next question is asked for.
+        m_screen.setVisible(Control::cmdOK, false);
+        m_player.cmdNewVelmo_Click();
     }
 }
 
-void Checker::checkRecordFormat(QuizChannel& channel)
+void Checker::checkItems(const QList<Item>& block)
 {
-    channel.rewind();
-
-    struct Entry
-    {
-        int line;
-        bool haveText;
-        QStringView text;  // into the channel's text, which stays open until all are parsed
-    };
-    QHash<int, Entry> first;
-    while (!channel.atEnd()) {
-        const RecordPair pair = readRecordPair(channel);
-        if (pair.haveText && channel.itemUnterminated())
-            warn(pair.textLine, kUnterminated);
-        else if (pair.haveText && hasLineEnd(pair.text))
-            warn(pair.textLine, kAcrossLines);
-        if (pair.numberEndedLine)
-            warn(pair.line, QStringLiteral("la riga ha un solo elemento: manca la virgola e il "
-                                           "testo fra virgolette, le righe seguenti si spostano"));
-        else if (pair.haveText && !pair.textEndedLine)
-            warn(pair.textLine, QStringLiteral("la riga ha più di due elementi (una virgola dopo il "
-                                               "testo?): le righe seguenti si spostano"));
-        const auto number = roundToInt16(pair.number);
-        if (!number) {
-            warn(pair.line, QStringLiteral("il numero %1 è fuori dall'intervallo -32768..32767")
-                                .arg(formatNumber(pair.number)));
-            continue;
-        }
-        if (!pair.haveText)
-            warn(pair.line, QStringLiteral("l'ultima riga non ha il testo della domanda"));
-        const auto existing = first.constFind(*number);
-        if (existing != first.constEnd()) {
-            warn(pair.line, QStringLiteral("il numero %1 è già usato alla riga %2: questa riga "
-                                           "non sarà mai usata")
-                                .arg(*number)
-                                .arg(existing->line));
-            continue;
-        }
-        first.insert(*number, Entry{pair.line, pair.haveText, pair.text});
+    for (const Item& item : block) {
+        if (item.unterminated)
+            warn(item.line, kUnterminated);
+        else if (hasLineEnd(item.text))
+            warn(item.line, kAcrossLines);
+        if (!item.endedLine)
+            warn(item.line, QStringLiteral("una virgola fuori dalle virgolette divide la riga "
+                                           "dopo \"%1\": il resto è letto come la riga seguente "
+                                           "(scrivere la riga fra virgolette)")
+                                .arg(shorten(item.text)));
     }
+}
 
-    // Play the questions in the player's order, parsing each record into one state that
-    // carries over from question to question as the player's does.
+// A block the player offers as a question.
+void Checker::checkShownBlock(const QList<Item>& block)
+{
+    const QuizState& s = m_player.state();
+    const bool hasPicture =
+        block.size() >= kPictureLine && namesPicture(kPictureLine, block.at(kPictureLine - 1).text);
+    CheckedQuestion q;
+    q.number = int(m_report.questions.size()) + 1;
+    q.line = block.isEmpty() ? 0 : block.first().line;
+    q.question = s.lines[1];
+    if (hasPicture)
+        q.picture = s.lines[kPictureLine];
+    for (int i = 1; i <= 5; ++i) {
+        if (m_screen.visible(optionControl(i)))
+            q.answers << m_screen.caption(optionControl(i));
+    }
+    q.correct = s.correctChoice;
+    if (block.isEmpty() || !endsBlock(int(block.size()), block.last().text))
+        warn(q.line, QStringLiteral("nessuna riga con \"#\" e il numero della risposta esatta "
+                                    "entro nove righe: resta la risposta esatta della domanda "
+                                    "precedente (%1)")
+                         .arg(q.correct));
+    else if (q.correct < 1 || q.correct > q.answers.size())
+        warn(block.last().line, QStringLiteral("la risposta esatta %1 non è tra le %2 risposte "
+                                               "mostrate")
+                                    .arg(q.correct)
+                                    .arg(q.answers.size()));
+    if (hasPicture)
+        checkPicture(block.at(kPictureLine - 1).line, s.lines[kPictureLine]);
+    m_report.questions.append(q);
+}
+
+// What the player read after the last question: nothing, blank lines or half a question.
+void Checker::checkLastBlock(const QList<Item>& block)
+{
+    if (block.isEmpty())
+        return;
+    const int start = block.first().line;
+    const bool onlyBlank = std::all_of(block.begin(), block.end(),
+                                       [](const Item& i) { return i.text.trimmed().isEmpty(); });
+    if (onlyBlank)
+        warn(start, QStringLiteral("righe vuote dopo l'ultima domanda: il giocatore le legge "
+                                   "come una domanda in più"));
+    else
+        warn(start, QStringLiteral("il file finisce a metà di una domanda: \"%1\" non sarà mai "
+                                   "proposta")
+                        .arg(shorten(block.first().text)));
+}
+
+void Checker::checkRecordFormat()
+{
+    RecordIndex index(m_player.channel());
+    index.setObserver(
+        [this](const RecordPair& pair, std::optional<qint16> number, const RecordPair* earlier) {
+            checkRecordPair(pair, number, earlier);
+        });
+    index.readAll();
+    const int end = checkQuestions(index.records());
+    warnUnreached(index.records(), end);
+}
+
+// How a number/text pair is written, and whether its number can name a question.
+void Checker::checkRecordPair(const RecordPair& pair, std::optional<qint16> number,
+                              const RecordPair* earlier)
+{
+    if (pair.textUnterminated)
+        warn(pair.textLine, kUnterminated);
+    else if (pair.haveText && hasLineEnd(pair.text))
+        warn(pair.textLine, kAcrossLines);
+    if (pair.numberEndedLine)
+        warn(pair.line, QStringLiteral("la riga ha un solo elemento: manca la virgola e il "
+                                       "testo fra virgolette, le righe seguenti si spostano"));
+    else if (pair.haveText && !pair.textEndedLine)
+        warn(pair.textLine, QStringLiteral("la riga ha più di due elementi (una virgola dopo il "
+                                           "testo?): le righe seguenti si spostano"));
+    if (!number) {
+        warn(pair.line, QStringLiteral("il numero %1 è fuori dall'intervallo -32768..32767")
+                            .arg(formatNumber(pair.number)));
+        return;
+    }
+    if (!pair.haveText)
+        warn(pair.line, QStringLiteral("l'ultima riga non ha il testo della domanda"));
+    if (earlier)
+        warn(pair.line, QStringLiteral("il numero %1 è già usato alla riga %2: questa riga "
+                                       "non sarà mai usata")
+                            .arg(*number)
+                            .arg(earlier->line));
+}
+
+// Plays the questions in the player's order, parsing each record into one state that carries
+// over from question to question as the player's does. Returns the number the quiz ends at.
+int Checker::checkQuestions(const QHash<qint16, RecordPair>& records)
+{
     QuizState s;
-    m_report.questions.reserve(first.size());
+    m_report.questions.reserve(records.size());
     int n = 1;
-    for (; n <= 32767 && first.contains(n); ++n) {
-        const Entry& e = *first.constFind(n);
-        if (!e.haveText)
-            continue;
-        const QString text = e.text.toString();
-        s.recordText = QuizValue::fromText(text);
-        QString problem;
-        if (!parseRecordText(s, &problem)) {
-            warn(e.line, QStringLiteral("la domanda %1 non si può leggere: %2; il giocatore la "
-                                        "salta")
-                             .arg(n)
-                             .arg(problem));
-            continue;
-        }
-        if (text.size() >= 15 && !QStringLiteral("ANY").contains(text.at(14)))
-            warn(e.line, QStringLiteral("modo di correzione \"%1\" sconosciuto (A, N o Y): resta "
-                                        "quello della domanda precedente")
-                             .arg(text.at(14)));
-
-        CheckedQuestion q;
-        q.number = int(m_report.questions.size()) + 1;
-        q.line = e.line;
-        q.question = s.lines[1];
-        const bool noPicture = s.lines[2] == kFortyBlanks;
-        if (!noPicture) {
-            QString path = s.lines[2];
-            while (path.endsWith(u' '))
-                path.chop(1);
-            q.picture = path;
-        }
-        q.sound = soundCueName(s.soundFile);
-        int shown = 5;
-        if (s.choicePresent[5].is(QStringLiteral("N")))
-            shown = 4;
-        if (s.choicePresent[4].is(QStringLiteral("N")))
-            shown = 3;
-        if (s.choicePresent[3].is(QStringLiteral("N")))
-            shown = 2;
-        for (int i = 1; i <= shown; ++i)
-            q.answers << s.lines[size_t(i + 2)];
-        q.correct = s.correctChoice;
-        if (!s.judgeMode.isUnset())
-            q.mode = s.judgeMode.toText();
-        q.judged = s.extraFlags[0].is(QStringLiteral("Y"));
-        if (s.pictureTimed.is(QStringLiteral("Y")))
-            q.pictureSeconds = s.timeLimit.toNumber();
-        if (s.answerTimed == u"Y")
-            q.answerSeconds = s.answerTime.toNumber();
-
-        if (q.correct < 1 || q.correct > shown)
-            warn(e.line, QStringLiteral("la risposta esatta %1 non è tra le %2 risposte mostrate")
-                             .arg(q.correct)
-                             .arg(shown));
-        if (q.picture)
-            checkPicture(e.line, *q.picture);
-        if (s.pictureTimed.is(QStringLiteral("Y")) && !q.picture)
-            warn(e.line, QStringLiteral("immagine a tempo senza immagine: il tempo non viene "
-                                        "applicato"));
-        if (q.sound)
-            checkSound(e.line, *q.sound);
-        m_report.questions.append(std::move(q));
+    for (; n <= kLastQuestionNumber && records.contains(qint16(n)); ++n) {
+        const RecordPair& record = *records.constFind(qint16(n));
+        if (record.haveText)
+            checkRecord(n, record, s);
     }
+    return n;
+}
 
+void Checker::checkRecord(int number, const RecordPair& record, QuizState& s)
+{
+    s.recordText = QuizValue::fromText(record.text.toString());
+    QString problem;
+    if (!parseRecordText(s, &problem)) {
+        warn(record.line, QStringLiteral("la domanda %1 non si può leggere: %2; il giocatore la "
+                                         "salta")
+                              .arg(number)
+                              .arg(problem));
+        return;
+    }
+    const QStringView mode = recordField(record.text, RecordFields::judgeMode);
+    if (!isJudgeMode(mode))
+        warn(record.line, QStringLiteral("modo di correzione \"%1\" sconosciuto (A, N o Y): "
+                                         "resta quello della domanda precedente")
+                              .arg(mode));
+
+    CheckedQuestion q;
+    q.number = int(m_report.questions.size()) + 1;
+    q.line = record.line;
+    q.question = s.lines[1];
+    q.picture = recordFileField(s.lines[2]);
+    q.sound = soundCueName(s.soundFile);
+    const int shown = shownAnswerCount(s);
+    for (int i = 1; i <= shown; ++i)
+        q.answers << s.lines[size_t(i + 2)];
+    q.correct = s.correctChoice;
+    if (!s.judgeMode.isUnset())
+        q.mode = s.judgeMode.toText();
+    q.judged = isJudgedQuestion(s);
+    if (s.pictureTimed.is(kYes))
+        q.pictureSeconds = s.timeLimit.toNumber();
+    if (s.answerTimed == kYes)
+        q.answerSeconds = s.answerTime.toNumber();
+
+    if (q.correct < 1 || q.correct > shown)
+        warn(record.line, QStringLiteral("la risposta esatta %1 non è tra le %2 risposte mostrate")
+                              .arg(q.correct)
+                              .arg(shown));
+    if (q.picture)
+        checkPicture(record.line, *q.picture);
+    if (s.pictureTimed.is(kYes) && !q.picture)
+        warn(record.line, QStringLiteral("immagine a tempo senza immagine: il tempo non viene "
+                                         "applicato"));
+    if (q.sound)
+        checkSound(record.line, *q.sound);
+    m_report.questions.append(std::move(q));
+}
+
+void Checker::warnUnreached(const QHash<qint16, RecordPair>& records, int end)
+{
     std::map<int, int> unreached;  // line -> number
-    for (auto it = first.constBegin(); it != first.constEnd(); ++it) {
-        if (it.key() < 1 || it.key() > n)
+    for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
+        if (it.key() < 1 || it.key() > end)
             unreached.emplace(it->line, it.key());
     }
     for (const auto& [line, number] : unreached)
         warn(line, QStringLiteral("la domanda %1 non sarà mai raggiunta: il quiz finisce alla "
                                   "domanda %2, che manca")
                        .arg(number)
-                       .arg(n));
+                       .arg(end));
 }
 
 QJsonValue optionalText(const std::optional<QString>& text)
@@ -360,39 +399,7 @@ CheckReport checkQuizFile(const QString& path)
 {
     CheckReport report;
     report.file = path;
-    const QFileInfo info(path);
-    QFile file(path);
-    if (info.isDir()) {
-        report.error = QStringLiteral("è una cartella");
-        return report;
-    }
-    // A pipe would block and a device never ends: only regular files are read.
-    if (info.exists() && !info.isFile()) {
-        report.error = QStringLiteral("non è un file normale");
-        return report;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        report.error = file.errorString();
-        return report;
-    }
-    QuizChannel probe;
-    probe.openBytes(file.readAll());
-    file.close();
-    if (probe.atEnd()) {
-        report.error = QStringLiteral("il file è vuoto");
-        return report;
-    }
-    report.readable = true;
-    report.format = probe.readText().size() == 1 ? QStringLiteral("NEW") : QStringLiteral("OLD");
-
-    Checker checker(path, report);
-    if (const int odd = firstUnusualLine(probe.text()))
-        checker.warn(odd, QStringLiteral("il testo non è né UTF-8 valido né "
-                                                         "testo Windows-1252 semplice"));
-    if (report.format == u"NEW")
-        checker.checkRecordFormat(probe);
-    else
-        checker.checkLineFormat();
+    Checker(path, report).run();
     std::stable_sort(report.warnings.begin(), report.warnings.end(),
                      [](const CheckWarning& a, const CheckWarning& b) { return a.line < b.line; });
     return report;
@@ -443,11 +450,10 @@ QJsonObject reportToJson(const CheckReport& report)
 QString reportToText(const CheckReport& report)
 {
     if (!report.readable)
-        return QStringLiteral("%1: impossibile leggere il file: %2\n").arg(report.file, report.error);
+        return QStringLiteral("%1: %2\n").arg(report.file, report.error);
     QString text = QStringLiteral("%1: quiz %2, %3 %4\n")
-                       .arg(report.file,
-                            report.format == u"NEW" ? QStringLiteral("a record")
-                                                    : QStringLiteral("a righe"))
+                       .arg(report.file, report.format == kRecordFormat ? QStringLiteral("a record")
+                                                                        : QStringLiteral("a righe"))
                        .arg(report.questions.size())
                        .arg(report.questions.size() == 1 ? QStringLiteral("domanda")
                                                          : QStringLiteral("domande"));

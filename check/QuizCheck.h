@@ -33,7 +33,7 @@ struct CheckReport
 {
     QString file;
     bool readable = false;
-    QString error;   // why the file could not be read
+    QString error;   // why the file cannot be played, as the player says it
     QString format;  // "OLD" or "NEW"
     QList<CheckedQuestion> questions;
     QList<CheckWarning> warnings;

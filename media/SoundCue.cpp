@@ -1,5 +1,7 @@
 #include "SoundCue.h"
 
+#include "SoundSignatures.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -166,14 +168,8 @@ void releaseOutput()
 bool isWaveLoaderFormat(const QByteArray& data)
 {
     const QByteArray kind = data.mid(8, 4);
-    return (data.startsWith("RIFF") && kind == "WAVE") ||
-           (data.startsWith("FORM") && (kind == "AIFF" || kind == "AIFC")) ||
+    return isWaveSound(data) || (data.startsWith("FORM") && (kind == "AIFF" || kind == "AIFC")) ||
            data.startsWith("Creative Voice File");
-}
-
-bool isMidi(const QByteArray& data)
-{
-    return data.startsWith("MThd");
 }
 
 // Every chunk of a MIDI file lies within the file, and one of them at least is a track: the
@@ -276,7 +272,7 @@ void SoundCue::open()
         m_chunk = Mix_LoadWAV_RW(reader(data), 1);
         if (m_chunk)
             m_opened = Opened::Wave;
-    } else if (isMidi(data) && !waveDevice) {
+    } else if (isMidiSound(data) && !waveDevice) {
         // The tune is read by its player at "Play"; the synthesizer is ready from here on.
         if (midiChunksFit(data) && ensureSynth()) {
             m_data = data;

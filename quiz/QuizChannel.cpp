@@ -1,7 +1,8 @@
 #include "QuizChannel.h"
 
 #include "NumericValue.h"
-#include "QuizFile.h"
+
+#include <utility>
 
 namespace {
 
@@ -29,14 +30,19 @@ int lineBreaks(QStringView text)
 
 } // namespace
 
-bool QuizChannel::open(const QString& path)
+QuizFileRead QuizChannel::openQuizFile(const QString& path)
 {
     close();
     QuizFileRead read = readQuizFile(path);
-    if (read.problem != QuizFileProblem::None && read.problem != QuizFileProblem::Empty)
-        return false;
-    openText(std::move(read.text), read.encoding);
-    return true;
+    if (read.problem == QuizFileProblem::None || read.problem == QuizFileProblem::Empty)
+        openText(std::exchange(read.text, QString()), read.encoding);
+    return read;
+}
+
+bool QuizChannel::open(const QString& path)
+{
+    openQuizFile(path);
+    return isOpen();
 }
 
 void QuizChannel::openBytes(const QByteArray& bytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuizFile.h"
 #include "TextDecoding.h"
 
 #include <QByteArray>
@@ -19,8 +20,12 @@
 class QuizChannel
 {
 public:
-    // Opens a file for input, read by readQuizFile; an empty file opens at its end. When the
-    // file cannot be read as text the channel stays closed and the result is false.
+    // Opens a quiz file for input, read whole by readQuizFile, and says why it cannot be played
+    // as a quiz (QuizFileProblem::None when it can; the text goes to the channel, not into the
+    // result). An empty file opens at its end; a file that cannot be read as text leaves the
+    // channel closed. The player and velmo-check open every quiz file through this call.
+    QuizFileRead openQuizFile(const QString& path);
+    // The same, true unless the file cannot be read as text (an empty file opens).
     bool open(const QString& path);
     // Opens the given file contents, as if read from a file.
     void openBytes(const QByteArray& bytes);

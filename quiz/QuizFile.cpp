@@ -78,9 +78,9 @@ QString nonTextFileKind(QByteArrayView bytes)
         return QStringLiteral("un'immagine GIF");
     if (isBmp(bytes))
         return QStringLiteral("un'immagine BMP");
-    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.sliced(8, 4) == "WAVE")
+    if (isWaveSound(bytes))
         return QStringLiteral("un suono WAV");
-    if (bytes.startsWith("MThd"))
+    if (isMidiSound(bytes))
         return QStringLiteral("una musica MIDI");
     if (bytes.startsWith("%PDF-"))
         return QStringLiteral("un documento PDF");

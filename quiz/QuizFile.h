@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SoundSignatures.h"
+
 #include "TextDecoding.h"
 
 #include <QByteArrayView>
@@ -33,6 +35,7 @@ QuizFileRead readQuizFile(const QString& path);
 // archive that a teacher may pick by mistake ("un'immagine JPEG", "un documento di Word",
 // "un archivio ZIP", ...); empty when the bytes may be text.
 QString nonTextFileKind(QByteArrayView bytes);
+
 
 // The file's own name as the user knows it, also for a path that ends in "." or "/".
 QString quizFileName(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "Int16.h"
 #include "QuizFile.h"
+#include "QuizFileRules.h"
 
 #include <cmath>
 
@@ -58,6 +59,23 @@ void QuizPlayer::clearQuestionArea()
     m_screen.setEnabled(Control::cmdNewVelmo, false);
 }
 
+void QuizPlayer::offerConfirm()
+{
+    m_screen.setVisible(Control::cmdOK, true);
+    m_screen.setEnabled(Control::cmdOK, true);
+    // The button that had the focus is gone: the keyboard goes on from Confirm.
+    m_screen.setFocus(Control::cmdOK);
+}
+
+void QuizPlayer::offerNextQuestion()
+{
+    m_screen.setVisible(Control::cmdNewVelmo, true);
+    m_screen.setEnabled(Control::cmdNewVelmo, true);
+    m_screen.setVisible(Control::cmdOK, false);
+    // Enter or Space then goes on to the next question, wherever the focus was.
+    m_screen.setFocus(Control::cmdNewVelmo);
+}
+
 void QuizPlayer::Command1_Click()
 {
     mnuApri_Click();
@@ -101,12 +119,19 @@ bool QuizPlayer::openQuiz(const QString& fileName)
     // Cancelled before any file was ever chosen: nothing was asked for, nothing changes.
     if (fileName.isEmpty())
         return false;
-    QuizFileRead read = readQuizFile(fileName);
+    const QuizFileRead read = m_channel.openQuizFile(fileName);
     if (read.problem != QuizFileProblem::None) {
+        m_channel.close();
         openFailed(quizFileProblemText(read, quizFileName(fileName)));
         return false;
     }
-    m_channel.openText(std::move(read.text), read.encoding);
+    startQuiz(fileName);
+    return true;
+}
+
+void QuizPlayer::startQuiz(const QString& fileName)
+{
+    m_state.fileName = fileName;
     Velmo_version();
     cl_opt();
     m_screen.setVisible(Control::Picture1, false);
@@ -117,8 +142,8 @@ bool QuizPlayer::openQuiz(const QString& fileName)
     m_screen.setCaption(Control::Text1, QString());
     m_screen.setCaption(Control::Text2, QString());
     m_screen.setCaption(Control::lblVelmo, QString());
+    // The first question is read from the text read here: the file is read once on opening.
     cmdNewVelmo_Click();
-    return true;
 }
 
 void QuizPlayer::openFailed(const QString& message)
@@ -138,18 +163,14 @@ void QuizPlayer::openFailed(const QString& message)
 
 void QuizPlayer::Velmo_version()
 {
-    // A record-format file begins with a one-digit record number; only the length counts.
-    const QString first = m_channel.readText();
-    m_channel.rewind();
-    m_state.fileFormat = first.size() == 1 ? QStringLiteral("NEW") : QStringLiteral("OLD");
+    m_state.fileFormat = quizFormat(m_channel).toString();
 }
 
 void QuizPlayer::cmdNewVelmo_Click()
 {
     m_state.confirmed = 0;
     m_questionJudged = false;
-    if (m_state.fileFormat == u"NEW") {
-        m_channel.close();
+    if (m_state.fileFormat == kRecordFormat) {
         New_version();
         return;
     }

@@ -7,9 +7,12 @@
 
 #include <QString>
 
-// The code behind the main window: opening a quiz, both question cycles, the record parser,
-// the timed wait and its tick, Confirm and both judgings. The window forwards its events to
-// the handlers below and shows what the player sets through QuizScreen.
+class RecordIndex;
+struct RecordPair;
+
+// The code behind the main window: opening a quiz, both question cycles, the timed wait and
+// its tick, Confirm and both judgings. The window forwards its events to the handlers below and
+// shows what the player sets through QuizScreen.
 class QuizPlayer
 {
 public:
@@ -42,6 +45,10 @@ public:
     // is no name, or when the file cannot be played as a quiz: then no quiz is open, the
     // question area is empty and one message box said which file and why.
     bool openQuiz(const QString& fileName);
+    // Starts the quiz whose file `fileName` is already open on channel() through
+    // QuizChannel::openQuizFile (velmo-check, which reads each file once): detects its format
+    // and shows the first question.
+    void startQuiz(const QString& fileName);
 
     static const QString kFilters;
     static const QString kTitle;
@@ -52,17 +59,39 @@ private:
     void set_opt();
     // Empties the question, the correction and the options before a question is set up.
     void clearQuestionArea();
+    // A question is on screen: Confirm is offered and has the focus.
+    void offerConfirm();
+    // The answer is judged: Confirm goes and "Nuova domanda" is offered with the focus.
+    void offerNextQuestion();
     // After an open that failed: an empty question area without buttons, then the message.
     void openFailed(const QString& message);
     // The format of the quiz on the open channel, which then starts again at its first item.
     void Velmo_version();
-    void lineCycle();
     bool loadQuestionPicture(const QString& written);
 
-    // Record format.
-    bool nextReadableRecord();
-    bool lettura(QString* problem);
+    // Line format.
+    void lineCycle();
+    bool placeBlockLine(int position, QString& line);
+    void showBlockPicture(const QString& written);
+
+    // Record format. New_version is one question: find it, show it, offer the answer.
     void New_version();
+    bool findNextRecord();
+    bool nextReadableRecord(RecordIndex& records);
+    bool readRecord(const RecordPair& pair, QString* problem);
+    bool lettura(QString* problem);
+    struct SkippedRecord
+    {
+        qint16 number;
+        int line;
+        QString problem;
+    };
+    void reportSkippedRecords(const SkippedRecord& first, const SkippedRecord& last);
+    bool showRecordQuestion(quint64 run);
+    bool showRecordPicture(quint64 run);
+    void hideAbsentOptions();
+    bool offerRecordAnswer(quint64 run);
+    void endRecordQuiz();
     void reset();
     void counter();
     void OK_NEW();

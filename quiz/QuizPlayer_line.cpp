@@ -3,24 +3,9 @@
 
 #include "Int16.h"
 #include "PathResolver.h"
+#include "QuizFileRules.h"
 
 #include <QDir>
-
-namespace {
-
-bool startsWithHash(const QString& line)
-{
-    return !line.isEmpty() && line.at(0) == u'#';
-}
-
-// The right answer named by a marker line: its last character as a digit, else 0.
-qint16 markerDigit(const QString& line)
-{
-    const QChar last = line.at(line.size() - 1);
-    return last >= u'0' && last <= u'9' ? qint16(last.unicode() - u'0') : qint16(0);
-}
-
-} // namespace
 
 bool QuizPlayer::loadQuestionPicture(const QString& written)
 {
@@ -33,7 +18,7 @@ bool QuizPlayer::loadQuestionPicture(const QString& written)
 void QuizPlayer::lineCycle()
 {
     m_screen.setTimerEnabled(false);
-    for (int i = 1; i <= 9; ++i)
+    for (int i = 1; i <= kLongestBlock; ++i)
         m_state.lines[size_t(i)].clear();
     m_markerLine.clear();
     int position = 0;
@@ -51,53 +36,55 @@ void QuizPlayer::lineCycle()
         ++position;
         QString& line = m_state.lines[size_t(position)];
         line = m_channel.readText();
-        if (position == 1)
-            m_screen.setCaption(Control::lblVelmo, QStringLiteral("\r\n") + line);
-        if (position == 2 && startsWithHash(line)) {
-            line.remove(0, 1);
-            if (loadQuestionPicture(line)) {
-                const QSize frame = m_screen.frame4Size();
-                const QSize picture = m_screen.pictureSize();
-                m_screen.movePicture(
-                    QPoint(qRound(float(frame.width() - picture.width()) / 2.0f),
-                           qRound(float(frame.height() - picture.height()) / 2.0f)));
-                m_screen.setVisible(Control::lblTime, false);
-                m_screen.setVisible(Control::Picture1, true);
-            }
-        }
-        if (position == 3) {
-            m_screen.setCaption(Control::Option1, line);
-            m_screen.setVisible(Control::Option1, true);
-            m_screen.setEnabled(Control::Option1, true);
-        }
-        if (position > 4 && startsWithHash(line)) {
-            m_state.correctChoice = markerDigit(line);
-            m_markerLine = line;
-            break;
-        }
-        if (position >= 4 && position <= 7) {
-            const Control option = optionControl(position - 2);
-            m_screen.setCaption(option, line);
-            m_screen.setVisible(option, true);
-            m_screen.setEnabled(option, true);
-        }
-        if (position >= 9)
+        if (placeBlockLine(position, line))
             break;
     }
 
     // A marker at position 5, 6 or 7 leaves the options after the last answer unused.
-    if (position >= 5 && position <= 7) {
-        for (int i = position - 2; i <= 5; ++i)
+    if (position >= kFirstMarkerLine && position <= kLastAnswerLine) {
+        for (int i = position - kFirstAnswerLine + 1; i <= 5; ++i)
             m_screen.setVisible(optionControl(i), false);
     }
     m_screen.setVisible(Control::cmdNewVelmo, false);
-    if (!ended) {
-        m_screen.setVisible(Control::cmdOK, true);
-        m_screen.setEnabled(Control::cmdOK, true);
-        // The button that had the focus is gone: the keyboard goes on from Confirm.
-        m_screen.setFocus(Control::cmdOK);
-    }
+    if (!ended)
+        offerConfirm();
     m_state.selectedChoice = 0;
+}
+
+// Shows line `position` of a block where it belongs; true when the block ends with it.
+bool QuizPlayer::placeBlockLine(int position, QString& line)
+{
+    if (position == 1)
+        m_screen.setCaption(Control::lblVelmo, QStringLiteral("\r\n") + line);
+    if (namesPicture(position, line)) {
+        line.remove(0, 1);
+        showBlockPicture(line);
+    }
+    if (endsBlock(position, line)) {
+        m_state.correctChoice = markerDigit(line);
+        m_markerLine = line;
+        return true;
+    }
+    if (position >= kFirstAnswerLine && position <= kLastAnswerLine) {
+        const Control option = optionControl(position - kFirstAnswerLine + 1);
+        m_screen.setCaption(option, line);
+        m_screen.setVisible(option, true);
+        m_screen.setEnabled(option, true);
+    }
+    return position >= kLongestBlock;
+}
+
+// A block's picture is centred in Frame4.
+void QuizPlayer::showBlockPicture(const QString& written)
+{
+    if (!loadQuestionPicture(written))
+        return;
+    const QSize frame = m_screen.frame4Size();
+    const QSize picture = m_screen.pictureSize();
+    m_screen.movePicture(QPoint(qRound(float(frame.width() - picture.width()) / 2.0f),
+                                qRound(float(frame.height() - picture.height()) / 2.0f)));
+    m_screen.setVisible(Control::lblTime, false);
+    m_screen.setVisible(Control::Picture1, true);
 }
 
 void QuizPlayer::cmdOK_Click()
@@ -107,7 +94,7 @@ void QuizPlayer::cmdOK_Click()
         m_screen.messageBox(QStringLiteral("Scegli una risposta!"), MessageIcon::Warning);
         return;
     }
-    if (m_state.fileFormat == u"NEW") {
+    if (m_state.fileFormat == kRecordFormat) {
         if (!m_questionJudged)
             OK_NEW();
         return;
@@ -129,11 +116,7 @@ void QuizPlayer::cmdOK_Click()
         m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\n") + rightText);
         m_state.wrongCount = addInt16(m_state.wrongCount, 1);
     }
-    m_screen.setVisible(Control::cmdNewVelmo, true);
-    m_screen.setEnabled(Control::cmdNewVelmo, true);
-    m_screen.setVisible(Control::cmdOK, false);
-    // Enter or Space then goes on to the next question, wherever the focus was.
-    m_screen.setFocus(Control::cmdNewVelmo);
+    offerNextQuestion();
     m_screen.setCaption(Control::Text1, QString::number(m_state.correctCount));
     m_screen.setCaption(Control::Text2, QString::number(m_state.wrongCount));
 }

@@ -1,121 +1,121 @@
-// The record-format question cycle: record search, set-up, timed waits and judging.
+// The record-format question cycle: finding the next question, showing it with its picture
+// and sound, the timed waits and judging.
 #include "QuizPlayer.h"
 
 #include "Int16.h"
 #include "NumericValue.h"
 #include "PathResolver.h"
+#include "QuizFileRules.h"
 #include "RecordFormat.h"
 
 #include <QDir>
-#include <QHash>
 
 #include <optional>
 
-namespace {
-
-const QString kFortyBlanks(40, u' ');
-
-// The records of an open quiz file by number, the first line with a number winning, read from
-// the top only as far as the searches need: a run of searches reads the file once.
-class RecordSearch
+void QuizPlayer::New_version()
 {
-public:
-    explicit RecordSearch(QuizChannel& channel)
-        : m_channel(channel)
-    {
-    }
-
-    std::optional<RecordPair> find(qint16 number)
-    {
-        if (const auto known = m_first.constFind(number); known != m_first.cend())
-            return *known;
-        while (!m_channel.atEnd()) {
-            const RecordPair pair = readRecordPair(m_channel);
-            // A number beyond the 16-bit range names no question.
-            const auto read = roundToInt16(pair.number);
-            if (!read || m_first.contains(*read))
-                continue;
-            m_first.insert(*read, pair);
-            if (*read == number)
-                return pair;
-        }
-        return std::nullopt;
-    }
-
-private:
-    QuizChannel& m_channel;
-    QHash<qint16, RecordPair> m_first;
-};
-
-QString withoutTrailingBlanks(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    return text.left(end);
+    const quint64 run = m_run;
+    const bool found = findNextRecord();
+    if (m_run != run)
+        return;
+    if (!found)
+        endRecordQuiz();
+    else if (!showRecordQuestion(run))
+        return;
+    // At the end too: the options the last record hid stay hidden.
+    hideAbsentOptions();
+    m_screen.setVisible(Control::cmdNewVelmo, false);
+    if (found && !offerRecordAnswer(run))
+        return;
+    m_state.selectedChoice = 0;
 }
 
-} // namespace
+// Makes the next question that can be read the current one, parsed into the state. False at
+// the end of the quiz, or when the quiz file can no longer be read.
+bool QuizPlayer::findNextRecord()
+{
+    // The first question comes from the text read when the quiz was opened; later ones read the
+    // file again.
+    if (!m_channel.isOpen() && !m_channel.open(m_state.fileName)) {
+        // The file was moved or deleted since the quiz was opened: the quiz ends here.
+        m_screen.messageBox(
+            QStringLiteral("Il file del quiz non si può più aprire: %1").arg(m_state.fileName),
+            MessageIcon::Warning);
+        return false;
+    }
+    RecordIndex records(m_channel);
+    const bool found = nextReadableRecord(records);
+    m_channel.close();
+    return found;
+}
 
 // Looks for the next question that can be read, from the one after questionNumber, and parses
 // it into the state. Records that cannot be read are skipped, with one message for each run of
-// them. False at the end of the quiz: no record of the next number, or number 32767 reached.
-bool QuizPlayer::nextReadableRecord()
+// them. False at the end of the quiz: no record of the next number, or the last number reached.
+bool QuizPlayer::nextReadableRecord(RecordIndex& records)
 {
-    RecordSearch search(m_channel);
-    struct Skipped
-    {
-        qint16 number;
-        int line;
-        QString problem;
-    };
-    std::optional<Skipped> first;
-    std::optional<Skipped> last;
+    std::optional<SkippedRecord> first;
+    std::optional<SkippedRecord> last;
     bool found = false;
-    while (!found && m_state.questionNumber < 32767) {
+    while (!found && m_state.questionNumber < kLastQuestionNumber) {
         m_state.questionNumber = addInt16(m_state.questionNumber, 1);
-        const std::optional<RecordPair> pair = search.find(m_state.questionNumber);
+        const std::optional<RecordPair> pair = records.find(m_state.questionNumber);
         if (!pair)
             break;
         m_state.recordNumber = m_state.questionNumber;
         QString problem;
-        if (!pair->haveText) {
-            problem = QStringLiteral("manca il testo della domanda");
-        } else {
-            m_state.recordText = QuizValue::fromText(pair->text.toString());
-            found = lettura(&problem);
-        }
+        found = readRecord(*pair, &problem);
         if (!found) {
-            last = Skipped{m_state.questionNumber, pair->line, problem};
+            last = SkippedRecord{m_state.questionNumber, pair->line, problem};
             if (!first)
                 first = last;
         }
     }
-    m_channel.close();
-
     // Records that cannot be read whole are skipped, and the quiz goes on.
-    if (first && first->number == last->number) {
-        m_screen.messageBox(QStringLiteral("La domanda %1 (riga %2) non si può leggere: %3. "
-                                           "La domanda viene saltata.")
-                                .arg(first->number)
-                                .arg(first->line)
-                                .arg(first->problem),
-                            MessageIcon::Warning);
-    } else if (first) {
-        m_screen.messageBox(QStringLiteral("Le domande da %1 a %2 (righe %3-%4) non si possono "
-                                           "leggere e vengono saltate.")
-                                .arg(first->number)
-                                .arg(last->number)
-                                .arg(first->line)
-                                .arg(last->line),
-                            MessageIcon::Warning);
-    }
+    if (first)
+        reportSkippedRecords(*first, *last);
     return found;
+}
+
+bool QuizPlayer::readRecord(const RecordPair& pair, QString* problem)
+{
+    if (!pair.haveText) {
+        *problem = QStringLiteral("manca il testo della domanda");
+        return false;
+    }
+    m_state.recordText = QuizValue::fromText(pair.text.toString());
+    return lettura(problem);
 }
 
 bool QuizPlayer::lettura(QString* problem)
 {
     return parseRecordText(m_state, problem);
+}
+
+void QuizPlayer::reportSkippedRecords(const SkippedRecord& first, const SkippedRecord& last)
+{
+    if (first.number == last.number) {
+        m_screen.messageBox(QStringLiteral("La domanda %1 (riga %2) non si può leggere: %3. "
+                                           "La domanda viene saltata.")
+                                .arg(first.number)
+                                .arg(first.line)
+                                .arg(first.problem),
+                            MessageIcon::Warning);
+        return;
+    }
+    m_screen.messageBox(QStringLiteral("Le domande da %1 a %2 (righe %3-%4) non si possono "
+                                       "leggere e vengono saltate.")
+                            .arg(first.number)
+                            .arg(last.number)
+                            .arg(first.line)
+                            .arg(last.line),
+                        MessageIcon::Warning);
+}
+
+void QuizPlayer::endRecordQuiz()
+{
+    m_screen.setCaption(Control::lblVelmo, summaryText());
+    reset();
 }
 
 void QuizPlayer::reset()
@@ -124,92 +124,74 @@ void QuizPlayer::reset()
     cl_opt();
 }
 
-void QuizPlayer::New_version()
+// Shows the question found: its text, its sound, its picture with the timed exposure, its
+// answers. False when the exposure ended because another quiz was opened or the program ends.
+bool QuizPlayer::showRecordQuestion(quint64 run)
 {
-    const quint64 run = m_run;
-    bool ended = false;
+    if (m_state.pictureTimed.is(kYes))
+        m_screen.setTimerEnabled(true);
+    clearQuestionArea();
 
-    bool found = false;
-    if (!m_channel.open(m_state.fileName)) {
-        // The file was moved or deleted since the quiz was opened: the quiz ends here.
-        m_screen.messageBox(QStringLiteral("Il file del quiz non si può più aprire: %1")
-                                .arg(m_state.fileName),
-                            MessageIcon::Warning);
-    } else {
-        found = nextReadableRecord();
+    m_screen.setCaption(Control::lblVelmo, QStringLiteral("\r\n") + m_state.lines[1]);
+    startSoundCue();
+    if (!showRecordPicture(run))
+        return false;
+
+    for (int i = 1; i <= 5; ++i) {
+        m_screen.setCaption(optionControl(i), m_state.lines[size_t(i + 2)]);
+        m_screen.setEnabled(optionControl(i), true);
     }
+    return true;
+}
+
+bool QuizPlayer::showRecordPicture(quint64 run)
+{
+    // A picture that does not load skips the rest of the picture step, exposure included.
+    const std::optional<QString> picture = recordFileField(m_state.lines[2]);
+    if (!picture || !loadQuestionPicture(*picture))
+        return true;
+    // A line-format question may have centred Picture1 anywhere in Frame4.
+    m_screen.movePicture(m_screen.picturePlace());
+    m_screen.setVisible(Control::Picture1, true);
+    if (!m_state.pictureTimed.is(kYes))
+        return true;
+
+    m_screen.setTimerEnabled(true);
+    m_state.elapsedSeconds = 0;
+    counter();
     if (m_run != run)
-        return;
-    if (!found) {
-        m_screen.setCaption(Control::lblVelmo, summaryText());
-        m_channel.close();
-        ended = true;
-        reset();
-    }
+        return false;
+    m_screen.setVisible(Control::lblTime, false);
+    m_screen.setVisible(Control::Picture1, false);
+    m_screen.setTimerEnabled(false);
+    return true;
+}
 
-    if (!ended) {
-        m_channel.close();
-        if (m_state.pictureTimed.is(QStringLiteral("Y")))
-            m_screen.setTimerEnabled(true);
-        clearQuestionArea();
+void QuizPlayer::hideAbsentOptions()
+{
+    for (int i = shownAnswerCount(m_state) + 1; i <= 5; ++i)
+        m_screen.setVisible(optionControl(i), false);
+}
 
-        m_screen.setCaption(Control::lblVelmo, QStringLiteral("\r\n") + m_state.lines[1]);
-        startSoundCue();
+// Offers Confirm and runs the timed answer. False when the wait ended because another quiz
+// was opened or the program ends.
+bool QuizPlayer::offerRecordAnswer(quint64 run)
+{
+    offerConfirm();
+    if (m_state.answerTimed != kYes)
+        return true;
 
-        // A picture that does not load skips the rest of the picture step, exposure included.
-        if (m_state.lines[2] != kFortyBlanks
-            && loadQuestionPicture(withoutTrailingBlanks(m_state.lines[2]))) {
-            // A line-format question may have centred Picture1 anywhere in Frame4.
-            m_screen.movePicture(m_screen.picturePlace());
-            m_screen.setVisible(Control::Picture1, true);
-            if (m_state.pictureTimed.is(QStringLiteral("Y"))) {
-                m_screen.setTimerEnabled(true);
-                m_state.elapsedSeconds = 0;
-                counter();
-                if (m_run != run)
-                    return;
-                m_screen.setVisible(Control::lblTime, false);
-                m_screen.setVisible(Control::Picture1, false);
-                m_screen.setTimerEnabled(false);
-            }
-        }
-
-        for (int i = 1; i <= 5; ++i) {
-            m_screen.setCaption(optionControl(i), m_state.lines[size_t(i + 2)]);
-            m_screen.setEnabled(optionControl(i), true);
-        }
-    }
-
-    if (m_state.choicePresent[3].is(QStringLiteral("N"))) {
-        for (int i = 3; i <= 5; ++i)
-            m_screen.setVisible(optionControl(i), false);
-    }
-    if (m_state.choicePresent[4].is(QStringLiteral("N"))) {
-        m_screen.setVisible(Control::Option4, false);
-        m_screen.setVisible(Control::Option5, false);
-    }
-    if (m_state.choicePresent[5].is(QStringLiteral("N")))
-        m_screen.setVisible(Control::Option5, false);
-    m_screen.setVisible(Control::cmdNewVelmo, false);
-
-    if (!ended) {
-        m_screen.setVisible(Control::cmdOK, true);
-        m_screen.setEnabled(Control::cmdOK, true);
-        m_screen.setFocus(Control::cmdOK);
-        if (m_state.answerTimed == u"Y") {
-            m_screen.setTimerEnabled(true);
-            m_state.timeLimit = m_state.answerTime;
-            m_state.elapsedSeconds = 0;
-            m_state.autoConfirm = 1;
-            counter();
-            if (m_run != run)
-                return;
-            // Confirm may have judged the answer inside the wait already.
-            if (!m_questionJudged && m_state.selectedChoice != 0)
-                OK_NEW();
-        }
-    }
-    m_state.selectedChoice = 0;
+    m_screen.setTimerEnabled(true);
+    m_state.timeLimit = m_state.answerTime;
+    m_state.elapsedSeconds = 0;
+    m_state.autoConfirm = 1;
+    counter();
+    if (m_run != run)
+        return false;
+    // Confirm may have judged the answer inside the wait already.
+    if (!m_questionJudged && m_state.selectedChoice != 0)
+        OK_NEW();
+    return true;
 }
 
 void QuizPlayer::counter()
@@ -224,8 +206,8 @@ void QuizPlayer::counter()
 
     for (;;) {
         if (!(m_screen.now() < deadline)) {
-            if (m_state.answerTimed == u"Y" && m_state.autoConfirm == 1) {
-                m_state.selectedChoice = 7;
+            if (m_state.answerTimed == kYes && m_state.autoConfirm == 1) {
+                m_state.selectedChoice = kTimedOutChoice;
                 m_state.autoConfirm = 0;
                 m_screen.setTimerEnabled(false);
             }
@@ -258,36 +240,33 @@ void QuizPlayer::OK_NEW()
     m_screen.setCaption(Control::lblTime, QString());
     m_screen.setVisible(Control::lblTime, false);
 
-    const bool modeAY =
-        m_state.judgeMode.is(QStringLiteral("A")) || m_state.judgeMode.is(QStringLiteral("Y"));
+    const QuizValue& mode = m_state.judgeMode;
+    const bool modeAY = mode.is(kJudgeShowsRight) || mode.is(kJudgeSaysWrong);
     const bool right = m_state.selectedChoice == m_state.correctChoice;
-    if (m_state.selectedChoice == 7) {
+    if (m_state.selectedChoice == kTimedOutChoice) {
         m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\nIL TEMPO E' SCADUTO"));
         m_state.wrongCount = addInt16(m_state.wrongCount, 1);
-    } else if (m_state.extraFlags[0].is(QStringLiteral("N"))) {
+    } else if (!isJudgedQuestion(m_state)) {
         // A question that is not judged: no text and no count.
     } else if (modeAY && right) {
         m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\nRISPOSTA ESATTA"));
         m_state.correctCount = addInt16(m_state.correctCount, 1);
-    } else if (m_state.judgeMode.is(QStringLiteral("A"))) {
+    } else if (mode.is(kJudgeShowsRight)) {
         // A right-answer number outside the answers can point outside the lines: no text.
         m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\n")
                                                     + m_state.lineOrEmpty(m_state.correctChoice + 2));
         m_state.wrongCount = addInt16(m_state.wrongCount, 1);
-    } else if (m_state.judgeMode.is(QStringLiteral("Y"))) {
+    } else if (mode.is(kJudgeSaysWrong)) {
         m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\nRISPOSTA ERRATA!"));
         m_state.wrongCount = addInt16(m_state.wrongCount, 1);
-    } else if (m_state.judgeMode.is(QStringLiteral("N"))) {
+    } else if (mode.is(kJudgeCountsOnly)) {
         if (right)
             m_state.correctCount = addInt16(m_state.correctCount, 1);
         else
             m_state.wrongCount = addInt16(m_state.wrongCount, 1);
     }
 
-    m_screen.setVisible(Control::cmdNewVelmo, true);
-    m_screen.setEnabled(Control::cmdNewVelmo, true);
-    m_screen.setVisible(Control::cmdOK, false);
-    m_screen.setFocus(Control::cmdNewVelmo);
+    offerNextQuestion();
     if (modeAY) {
         m_screen.setCaption(Control::Text1, QString::number(m_state.correctCount));
         m_screen.setCaption(Control::Text2, QString::number(m_state.wrongCount));

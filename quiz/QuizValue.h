@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // A field filled from a record either as text or as a number, or never filled (unset).
 // Unset is unequal to every text.
@@ -16,7 +17,7 @@ public:
     bool isNumber() const { return m_kind == Kind::Number; }
 
     // True only for a text value equal to the given text (exact, case-sensitive).
-    bool is(const QString& text) const { return m_kind == Kind::Text && m_text == text; }
+    bool is(QStringView text) const { return m_kind == Kind::Text && m_text == text; }
     // Unset is 0, a text its numeric value.
     double toNumber() const;
     // Unset is the empty text, a number its plain written form.

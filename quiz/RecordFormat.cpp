@@ -1,36 +1,50 @@
 #include "RecordFormat.h"
 
 #include "NumericValue.h"
+#include "QuizFileRules.h"
 
 namespace {
 
-QuizValue yesNo(QStringView field)
-{
-    return QuizValue::fromText(field == u"Y" ? QStringLiteral("Y") : QStringLiteral("N"));
-}
-
-// Reads fields from the front of a text, the way the record is consumed.
-class FieldReader
-{
-public:
-    explicit FieldReader(QStringView text)
-        : m_text(text)
-    {
-    }
-    QStringView take(int width)
-    {
-        const QStringView field = m_text.mid(m_pos, width);
-        m_pos += field.size();
-        return field;
-    }
-    QStringView rest() const { return m_text.mid(m_pos); }
-
-private:
-    QStringView m_text;
-    qsizetype m_pos = 0;
+// Each field starts where the one before it ends.
+constexpr RecordField kFieldsInOrder[] = {
+    RecordFields::choicePresent, RecordFields::extraFlags,   RecordFields::spareDigitA,
+    RecordFields::spareDigitB,   RecordFields::spareDigitC,  RecordFields::judgeMode,
+    RecordFields::spareFlag,     RecordFields::pictureTimed, RecordFields::answerTimed,
+    RecordFields::timeLimit,     RecordFields::answerTime,   RecordFields::spareNumbers,
+    RecordFields::picture,       RecordFields::sound,        RecordFields::answers,
+    RecordFields::question,      RecordFields::spareText,
 };
 
+constexpr bool fieldsFollowEachOther()
+{
+    int end = 0;
+    for (const RecordField& field : kFieldsInOrder) {
+        if (field.offset != end)
+            return false;
+        end = field.end();
+    }
+    return end == 520;
+}
+static_assert(fieldsFollowEachOther(), "the record fields must cover 520 characters in order");
+
+QuizValue yesNo(QStringView field)
+{
+    static const QuizValue yes = QuizValue::fromText(kYes.toString());
+    static const QuizValue no = QuizValue::fromText(kNo.toString());
+    return field == kYes ? yes : no;
+}
+
+QuizValue number(QStringView field)
+{
+    return QuizValue::fromNumber(numericValue(field));
+}
+
 } // namespace
+
+QStringView recordField(QStringView text, RecordField field, int index)
+{
+    return text.mid(field.offset + index * field.width, field.width);
+}
 
 qint16 recordAnswerNumber(QStringView rest)
 {
@@ -50,37 +64,54 @@ bool parseRecordText(QuizState& s, QString* problem)
         return false;
     }
 
-    FieldReader r(text);
+    namespace F = RecordFields;
+    const auto field = [&text](RecordField f, int index = 0) {
+        return recordField(text, f, index);
+    };
     for (int i = 1; i <= 5; ++i)
-        s.choicePresent[size_t(i)] = yesNo(r.take(1));
+        s.choicePresent[size_t(i)] = yesNo(field(F::choicePresent, i - 1));
     for (int i = 0; i <= 5; ++i)
-        s.extraFlags[size_t(i)] = yesNo(r.take(1));
-    s.spareDigitA = QuizValue::fromNumber(numericValue(r.take(1)));
-    s.spareDigitB = roundToInt16Saturated(numericValue(r.take(1)));
-    s.spareDigitC = QuizValue::fromNumber(numericValue(r.take(1)));
-    const QStringView mode = r.take(1);
-    if (mode == u"A" || mode == u"N" || mode == u"Y")
-        s.judgeMode = QuizValue::fromText(mode.toString());
-    s.spareFlag = yesNo(r.take(1)).toText();
-    s.pictureTimed = yesNo(r.take(1));
-    s.answerTimed = yesNo(r.take(1)).toText();
-    s.timeLimit = QuizValue::fromNumber(numericValue(r.take(4)));
-    s.answerTime = QuizValue::fromNumber(numericValue(r.take(4)));
+        s.extraFlags[size_t(i)] = yesNo(field(F::extraFlags, i));
+    s.spareDigitA = number(field(F::spareDigitA));
+    s.spareDigitB = roundToInt16Saturated(numericValue(field(F::spareDigitB)));
+    s.spareDigitC = number(field(F::spareDigitC));
+    if (isJudgeMode(field(F::judgeMode)))
+        s.judgeMode = QuizValue::fromText(field(F::judgeMode).toString());
+    s.spareFlag = yesNo(field(F::spareFlag)).toText();
+    s.pictureTimed = yesNo(field(F::pictureTimed));
+    s.answerTimed = yesNo(field(F::answerTimed)).toText();
+    s.timeLimit = number(field(F::timeLimit));
+    s.answerTime = number(field(F::answerTime));
     for (int i = 0; i <= 5; ++i)
-        s.spareNumbers[size_t(i)] = QuizValue::fromNumber(numericValue(r.take(4)));
-    s.picturePath = QuizValue::fromText(r.take(40).toString());
+        s.spareNumbers[size_t(i)] = number(field(F::spareNumbers, i));
+    s.picturePath = QuizValue::fromText(field(F::picture).toString());
     s.lines[2] = s.picturePath.toText();
-    s.soundFile = r.take(40).toString();
+    s.soundFile = field(F::sound).toString();
     for (int i = 1; i <= 5; ++i) {
-        s.answerTexts[size_t(i)] = QuizValue::fromText(r.take(48).toString());
+        s.answerTexts[size_t(i)] = QuizValue::fromText(field(F::answers, i - 1).toString());
         s.lines[size_t(i + 2)] = s.answerTexts[size_t(i)].toText();
     }
-    s.questionText = QuizValue::fromText(r.take(120).toString());
+    s.questionText = QuizValue::fromText(field(F::question).toString());
     s.lines[1] = s.questionText.toText();
-    s.spareText = r.take(30).toString();
-    s.recordText = QuizValue::fromText(r.rest().toString());
-    s.correctChoice = recordAnswerNumber(r.rest());
+    s.spareText = field(F::spareText).toString();
+    const QStringView rest = QStringView(text).mid(kRecordFixedWidth);
+    s.recordText = QuizValue::fromText(rest.toString());
+    s.correctChoice = recordAnswerNumber(rest);
     return true;
+}
+
+int shownAnswerCount(const QuizState& s)
+{
+    for (int i = 3; i <= 5; ++i) {
+        if (s.choicePresent[size_t(i)].is(kNo))
+            return i - 1;
+    }
+    return 5;
+}
+
+bool isJudgedQuestion(const QuizState& s)
+{
+    return !s.extraFlags[0].is(kNo);
 }
 
 RecordPair readRecordPair(QuizChannel& channel)
@@ -92,17 +123,53 @@ RecordPair readRecordPair(QuizChannel& channel)
     pair.text = channel.readItem(&pair.haveText);
     pair.textLine = channel.itemLine();
     pair.textEndedLine = channel.itemEndedLine();
+    pair.textUnterminated = pair.haveText && channel.itemUnterminated();
     return pair;
+}
+
+std::optional<QString> recordFileField(const QString& field)
+{
+    static_assert(RecordFields::picture.width == RecordFields::sound.width);
+    static const QString blank(RecordFields::picture.width, u' ');
+    if (field == blank)
+        return std::nullopt;
+    return withoutTrailingBlanks(field);
 }
 
 std::optional<QString> soundCueName(const QString& soundField)
 {
-    if (soundField == QString(40, u' '))
-        return std::nullopt;
-    QString name = soundField.toLower();
-    qsizetype end = name.size();
-    while (end > 0 && name.at(end - 1) == u' ')
-        --end;
-    name.truncate(end);
+    std::optional<QString> name = recordFileField(soundField);
+    if (name)
+        *name = name->toLower();
     return name;
+}
+
+std::optional<qint16> RecordIndex::readNext()
+{
+    const RecordPair pair = readRecordPair(m_channel);
+    const std::optional<qint16> number = roundToInt16(pair.number);
+    const auto earlier = number ? m_first.constFind(*number) : m_first.constEnd();
+    if (m_observer)
+        m_observer(pair, number, earlier == m_first.constEnd() ? nullptr : &*earlier);
+    if (!number || earlier != m_first.constEnd())
+        return std::nullopt;
+    m_first.insert(*number, pair);
+    return number;
+}
+
+std::optional<RecordPair> RecordIndex::find(qint16 number)
+{
+    if (const auto known = m_first.constFind(number); known != m_first.cend())
+        return *known;
+    while (!m_channel.atEnd()) {
+        if (readNext() == number)
+            return m_first.value(number);
+    }
+    return std::nullopt;
+}
+
+void RecordIndex::readAll()
+{
+    while (!m_channel.atEnd())
+        readNext();
 }

@@ -25,6 +25,8 @@ private slots:
     void warnings_data();
     void warnings();
     void exitStatus();
+    void refusedAsThePlayerRefuses_data();
+    void refusedAsThePlayerRefuses();
     void json();
     void recordFields();
     void samplesAreClean_data();
@@ -135,6 +137,45 @@ void TestCheck::exitStatus()
     QCOMPARE(checkExitStatus({clean, warned}), 1);
     QCOMPARE(checkExitStatus({warned, missing}), 2);
     QCOMPARE(checkExitStatus({empty}), 2);
+}
+
+void TestCheck::refusedAsThePlayerRefuses_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // none: the file does not exist
+    QTest::addColumn<QString>("says");
+    QTest::newRow("missing") << "manca.vlm" << QByteArray() << "non esiste";
+    QTest::newRow("empty") << "vuoto.vlm" << QByteArray("", 0) << "è vuoto";
+    QTest::newRow("only_end_of_file_mark")
+        << "fine.vlm" << QByteArray("\x1a" "Domanda?\r\n") << "è vuoto";
+    QTest::newRow("jpeg_picture")
+        << "cane.jpg" << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11)
+        << "un'immagine JPEG";
+    QTest::newRow("midi_music")
+        << "inno.vlm" << QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14)
+        << "una musica MIDI";
+}
+
+void TestCheck::refusedAsThePlayerRefuses()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (!bytes.isNull())
+        writeFile(path, bytes);
+
+    // The checker reads the file as the player opens it and says what the player would say.
+    PlayerFixture f;
+    f.open(path);
+    QCOMPARE(f.screen.messages.size(), 1);
+    QVERIFY2(f.screen.messages.first().contains(says), qPrintable(f.screen.messages.first()));
+    const CheckReport report = checkQuizFile(path);
+    QVERIFY(!report.readable);
+    QCOMPARE(report.error, f.screen.messages.first());
+    QCOMPARE(reportToText(report), QStringLiteral("%1: %2\n").arg(path, report.error));
+    QCOMPARE(checkExitStatus({report}), 2);
 }
 
 void TestCheck::json()

@@ -1,4 +1,5 @@
 #include "FakeScreen.h"
+#include "QuizFileRules.h"
 #include "RecordQuiz.h"
 
 #include <QTemporaryDir>
@@ -6,7 +7,7 @@
 
 namespace {
 
-const int kTimeOut = 7; // the answer number a timed answer gets when its time runs out
+const int kTimeOut = kTimedOutChoice; // as an int, the type of the table column
 const QString kUnchanged = QStringLiteral("(unchanged)");
 
 } // namespace
@@ -28,7 +29,7 @@ void TestJudging::decisionTable_data()
 {
     QTest::addColumn<QString>("mode");   // "B" = no mode letter: the mode stays unset
     QTest::addColumn<QString>("judged"); // extraFlags(0)
-    QTest::addColumn<int>("choice");     // 7: nobody answers a one-second timed answer
+    QTest::addColumn<int>("choice");     // kTimeOut: nobody answers a one-second timed answer
     QTest::addColumn<QString>("right");  // the record's right-answer part
     QTest::addColumn<QString>("verdict"); // txtAnswer after its CR LF, or kUnchanged
     QTest::addColumn<int>("correct");

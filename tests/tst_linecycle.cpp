@@ -1,4 +1,5 @@
 #include "FakeScreen.h"
+#include "QuizFileRules.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -453,7 +454,7 @@ void TestLineCycle::windows1252Text()
     PlayerFixture f;
     f.open(write("q.vlm", "Perch\xe9 l\x92" "acqua \xe8 blu & fresca?\r\n\r\n"
                           "Cos\xec \xe8\r\nPer l\x92" "aria && il cielo\r\nNon si sa\r\n#2\r\n"));
-    QCOMPARE(f.player.state().fileFormat, QStringLiteral("OLD"));
+    QCOMPARE(f.player.state().fileFormat, kLineFormat);
     QCOMPARE(f.caption(Control::lblVelmo),
              QStringLiteral("\r\nPerch\u00e9 l\u2019acqua \u00e8 blu & fresca?"));
     QCOMPARE(f.caption(Control::Option1), QStringLiteral("Cos\u00ec \u00e8"));

@@ -1,5 +1,6 @@
 #include "FakeScreen.h"
 #include "QuizFile.h"
+#include "QuizFileRules.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -87,17 +88,19 @@ void TestOpening::detection_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("format");
-    QTest::newRow("record_number_1") << QByteArray("1,\"YYYYY\"\r\n") << "NEW";
-    QTest::newRow("record_number_10") << QByteArray("10,\"YYYYY\"\r\n") << "OLD";
-    QTest::newRow("question_mark_line") << QByteArray("?\r\n\r\na\r\nb\r\n#1\r\n") << "NEW";
-    QTest::newRow("blank_first_line") << QByteArray("\r\nDomanda\r\n") << "OLD";
-    QTest::newRow("one_character_before_comma") << QByteArray("a,bc\r\n") << "NEW";
-    QTest::newRow("two_characters_before_comma") << QByteArray("ab,c\r\n") << "OLD";
-    QTest::newRow("quoted_single_character") << QByteArray("\"x\"\r\n") << "NEW";
-    QTest::newRow("accented_single_character_1252") << QByteArray("\xe8\r\n") << "NEW";
-    QTest::newRow("line_quiz") << kLineQuiz << "OLD";
+    const QString record = kRecordFormat.toString();
+    const QString line = kLineFormat.toString();
+    QTest::newRow("record_number_1") << QByteArray("1,\"YYYYY\"\r\n") << record;
+    QTest::newRow("record_number_10") << QByteArray("10,\"YYYYY\"\r\n") << line;
+    QTest::newRow("question_mark_line") << QByteArray("?\r\n\r\na\r\nb\r\n#1\r\n") << record;
+    QTest::newRow("blank_first_line") << QByteArray("\r\nDomanda\r\n") << line;
+    QTest::newRow("one_character_before_comma") << QByteArray("a,bc\r\n") << record;
+    QTest::newRow("two_characters_before_comma") << QByteArray("ab,c\r\n") << line;
+    QTest::newRow("quoted_single_character") << QByteArray("\"x\"\r\n") << record;
+    QTest::newRow("accented_single_character_1252") << QByteArray("\xe8\r\n") << record;
+    QTest::newRow("line_quiz") << kLineQuiz << line;
     QTest::newRow("utf16_record_quiz") << QByteArray("\xff\xfe" "1\0,\0\"\0Y\0\"\0\r\0\n\0", 16)
-                                       << "NEW";
+                                       << record;
 }
 
 void TestOpening::detection()
@@ -121,7 +124,7 @@ void TestOpening::openResetsTheWindowAndTallies()
 
     const QuizState& s = f.player.state();
     QCOMPARE(s.fileName, path);
-    QCOMPARE(s.fileFormat, QStringLiteral("OLD"));
+    QCOMPARE(s.fileFormat, kLineFormat);
     QCOMPARE(s.correctCount, qint16(0));
     QCOMPARE(s.wrongCount, qint16(0));
     QCOMPARE(s.questionNumber, qint16(0));

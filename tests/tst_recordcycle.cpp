@@ -1,4 +1,5 @@
 #include "FakeScreen.h"
+#include "QuizFileRules.h"
 #include "RecordQuiz.h"
 
 #include <QDir>
@@ -75,6 +76,7 @@ private slots:
     void pictureAtItsOwnPlace();
     void endOfQuiz();
     void quizFileGoneBeforeNextQuestion();
+    void firstQuestionFromTheFileAsOpened();
     void soundCue_data();
     void soundCue();
     void filesBesideTheQuizFirst();
@@ -148,7 +150,7 @@ void TestRecordCycle::playOrder()
     QFETCH(QStringList, messages);
     PlayerFixture f;
     f.open(write("order.vlm", quizFrom(file)));
-    QCOMPARE(f.player.state().fileFormat, QStringLiteral("NEW"));
+    QCOMPARE(f.player.state().fileFormat, kRecordFormat);
 
     QStringList seen{shown(f)};
     while (seen.last() != kEnd && seen.size() < 10) {
@@ -394,6 +396,30 @@ void TestRecordCycle::quizFileGoneBeforeNextQuestion()
     QVERIFY(f.caption(Control::lblVelmo).endsWith(QStringLiteral(": 100%.")));
     QCOMPARE(f.player.state().questionNumber, qint16(0));
     QVERIFY(!f.visible(Control::cmdOK));
+}
+
+void TestRecordCycle::firstQuestionFromTheFileAsOpened()
+{
+    // A window that lets the test change the file while the quiz is being opened: the button
+    // for the next question appears after the file is read and before the first question.
+    struct Screen : FakeScreen
+    {
+        std::function<void()> onNextQuestionButton;
+        void setVisible(Control control, bool visible) override
+        {
+            FakeScreen::setVisible(control, visible);
+            if (control == Control::cmdNewVelmo && visible && onNextQuestionButton)
+                std::exchange(onNextQuestionButton, nullptr)();
+        }
+    };
+    BasicPlayerFixture<Screen> f;
+    const QString path = write("cambia.vlm", quizFrom({"1:Prima", "2:Seconda"}));
+    f.screen.onNextQuestionButton = [&] { write("cambia.vlm", quizFrom({"1:Cambiata"})); };
+    f.open(path);
+
+    // The file is read once on opening: its format and its first question come from that read.
+    QCOMPARE(f.caption(Control::lblVelmo).mid(2).trimmed(), QStringLiteral("Prima"));
+    QVERIFY(f.screen.messages.isEmpty());
 }
 
 void TestRecordCycle::soundCue_data()

@@ -1,4 +1,5 @@
 #include "FakeScreen.h"
+#include "QuizFileRules.h"
 #include "RecordQuiz.h"
 
 #include <QTemporaryDir>
@@ -217,7 +218,7 @@ void TestTimedWait::timeOutConfirmsAutomatically()
     f.open(timedAnswerQuiz("   4"));
 
     QCOMPARE(w.at, 5.0);
-    QCOMPARE(w.selectedChoice, 7);
+    QCOMPARE(w.selectedChoice, int(kTimedOutChoice));
     QCOMPARE(w.autoConfirm, 0);
     QVERIFY(!w.timerOn);
     QVERIFY(w.optionsEnabled);
