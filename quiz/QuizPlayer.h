@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuizChannel.h"
+#include "QuizFile.h"
 #include "QuizScreen.h"
 #include "QuizState.h"
 #include "SoundControl.h"
@@ -42,6 +43,12 @@ public:
     // is no name, or when the file cannot be played as a quiz: then no quiz is open, the
     // question area is empty and one message box said which file and why.
     bool openQuiz(const QString& fileName);
+    // A file chosen outside the dialog (dropped on the window): opened as if it had been
+    // chosen in File > Apri, and remembered as the dialog's last choice.
+    bool openChosenFile(const QString& fileName);
+    // The file named on the command line, opened at start-up the same way; a file that cannot
+    // be opened gives its message and leaves the start window as it was, its button included.
+    bool openAtStart(const QString& fileName);
 
     static const QString kFilters;
     static const QString kTitle;
@@ -52,6 +59,10 @@ private:
     void set_opt();
     // Empties the question, the correction and the options before a question is set up.
     void clearQuestionArea();
+    // The first steps of every opening: the start button goes, and the quiz in progress ends.
+    void endQuizInProgress();
+    // Shows the first question of the quiz just read.
+    void startQuiz(QuizFileRead read);
     // After an open that failed: an empty question area without buttons, then the message.
     void openFailed(const QString& message);
     // The format of the quiz on the open channel, which then starts again at its first item.
