@@ -19,10 +19,16 @@
 #include <QTimer>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+#include <QTreeView>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +36,7 @@ class TestForm1 : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void geometry_data();
@@ -55,6 +62,7 @@ private slots:
     void longAnswerShowsItsBeginning();
     void spaceOnStartOpensTheDialog();
     void fileDialog();
+    void fileDialogShowsNamesWhole();
     void qtDialogsSpeakItalian();
     void esciEndsTheProgram();
     void timerTicks();
@@ -96,6 +104,14 @@ bool TestForm1::drop(const QMimeData& data)
     QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_form, &dropped);
     return dropped.isAccepted();
+}
+
+void TestForm1::initTestCase()
+{
+    // Qt's file dialogs keep their columns and folders in settings of their own: the tests
+    // keep them apart from the user's and start from none.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
 }
 
 void TestForm1::init()
@@ -603,6 +619,66 @@ void TestForm1::fileDialog()
     QCOMPARE(listed(0), (QStringList{"LEGGIMI", "VECCHIO.VLM", "note.txt", "quiz.vlm"}));
     QCOMPARE(listed(1), (QStringList{"note.txt"}));
     QCOMPARE(listed(2), (QStringList{"VECCHIO.VLM", "quiz.vlm"}));
+}
+
+void TestForm1::fileDialogShowsNamesWhole()
+{
+    QTemporaryDir dir;
+    const QString longName = QStringLiteral("Verifica di storia - il Risorgimento, classe 3B.vlm");
+    writeFile(dir.filePath(longName), QByteArray(2500, 'x'));
+    const QString last = writeFile(dir.filePath("quiz.vlm"), QByteArray(100, 'x'));
+    QVERIFY(QDir(dir.path()).mkpath("Immagini"));
+    std::unique_ptr<QFileDialog> dialog(
+        dialogs().makeFileDialog(QuizPlayer::kFilters, 3, last));
+
+    // In the folder of the quiz chosen last, with its name ready.
+    QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+    QCOMPARE(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), QStringLiteral("quiz.vlm"));
+
+    // Names, sizes and dates are as wide as what they show; the type is hidden.
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* files = dialog->findChild<QTreeView*>("treeView");
+    QVERIFY(files);
+    const QModelIndex folder = files->rootIndex();
+    QTRY_COMPARE(files->model()->rowCount(folder), 3);
+    QTRY_VERIFY(!files->model()->index(2, 3, folder).data().toString().isEmpty());
+    QHeaderView* header = files->header();
+    // What a column's contents need, as the view measures them.
+    auto needs = [](const QAbstractItemView* view, int column) {
+        return view->sizeHintForColumn(column);
+    };
+    for (int column : {0, 1, 3}) {
+        const QString name = files->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(!header->isSectionHidden(column), qPrintable(name));
+        QTRY_VERIFY2(header->sectionSize(column) >= needs(files, column),
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(name)
+                                    .arg(header->sectionSize(column))
+                                    .arg(needs(files, column))));
+    }
+    QVERIFY(header->isSectionHidden(2));
+    QVERIFY(header->sectionPosition(3) + header->sectionSize(3) <= files->viewport()->width());
+    // The places at the left are whole too, and the dialog fits on the screen.
+    auto* places = dialog->findChild<QListView*>("sidebar");
+    QVERIFY(places->viewport()->width() >= needs(places, 0));
+    QVERIFY(dialog->screen()->availableGeometry().size().boundedTo(dialog->size())
+            == dialog->size());
+
+    // Other programs' Qt dialogs read the columns this one leaves in Qt's shared settings:
+    // those are as a Qt dialog has them.
+    dialog.reset();
+    QFileDialog plain;
+    plain.setOption(QFileDialog::DontUseNativeDialog);
+    QHeaderView* columns = plain.findChild<QTreeView*>("treeView")->header();
+    QVERIFY(!columns->isSectionHidden(2));
+    for (int column = 0; column < 4; ++column)
+        QCOMPARE(columns->sectionResizeMode(column), QHeaderView::Interactive);
+
+    // A folder that is gone: the dialog opens where it can.
+    std::unique_ptr<QFileDialog> elsewhere(dialogs().makeFileDialog(
+        QuizPlayer::kFilters, 3, dir.filePath("sparita/quiz.vlm")));
+    QVERIFY(elsewhere->directory().exists());
 }
 
 void TestForm1::qtDialogsSpeakItalian()
