@@ -3,7 +3,13 @@
 #include "QuizPlayer.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QListView>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QTreeView>
 
 #include <memory>
 
@@ -30,6 +36,64 @@ QStringList dialogFilters(const QString& filters)
         result << parts.at(i) + QStringLiteral(" (") + pattern + QStringLiteral(")");
     }
     return result;
+}
+
+// Qt's own file dialog, which opens at a size, and with columns of fixed widths, that cut
+// names, sizes and dates short. Here the size and the date take the width of what they show, the
+// name takes the rest of a dialog made large enough, and the places at the left are shown whole.
+// The type is hidden (the header's menu shows it): the filter already says what the files are,
+// and its long descriptions took the room the names need.
+class QuizFileDialog : public QFileDialog
+{
+public:
+    explicit QuizFileDialog(QWidget* parent);
+    // Qt writes the columns, when its dialog is destroyed, to settings that the dialogs of every
+    // Qt program share: they are first given back as any Qt dialog has them.
+    ~QuizFileDialog() override;
+
+private:
+    static constexpr int kName = 0;
+    static constexpr int kType = 2;
+    QHeaderView* m_columns = nullptr;
+};
+
+QuizFileDialog::QuizFileDialog(QWidget* parent)
+    : QFileDialog(parent)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    if (auto* files = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        m_columns = files->header();
+        m_columns->setStretchLastSection(false);
+        m_columns->setSectionResizeMode(kName, QHeaderView::Stretch);
+        for (int column = kName + 1; column < m_columns->count(); ++column)
+            m_columns->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        m_columns->hideSection(kType);
+    }
+    const QFontMetrics metrics(font());
+    QSize size(metrics.averageCharWidth() * 150, metrics.height() * 32);
+    if (const QScreen* shownOn = screen())
+        size = size.boundedTo(shownOn->availableGeometry().size() * 9 / 10);
+    resize(size.expandedTo(minimumSizeHint()));
+    auto* places = findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (places && splitter && splitter->count() == 2) {
+        const int placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth()
+            + metrics.averageCharWidth() * 2;
+        splitter->setSizes({placesWidth, width() - placesWidth});
+    }
+}
+
+QuizFileDialog::~QuizFileDialog()
+{
+    if (!m_columns)
+        return;
+    for (int column = 0; column < m_columns->count(); ++column) {
+        const int width = m_columns->sectionSize(column);
+        m_columns->setSectionResizeMode(column, QHeaderView::Interactive);
+        m_columns->resizeSection(column, width);
+    }
+    m_columns->setStretchLastSection(true);
+    m_columns->showSection(kType);
 }
 
 } // namespace
@@ -63,8 +127,7 @@ std::optional<QString> Dialogs::chooseFile(const QString& filters, int selectedF
 QFileDialog* Dialogs::makeFileDialog(const QString& filters, int selectedFilter,
                                      const QString& lastFileName)
 {
-    auto* dialog = new QFileDialog(&m_window);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    auto* dialog = new QuizFileDialog(&m_window);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -72,7 +135,10 @@ QFileDialog* Dialogs::makeFileDialog(const QString& filters, int selectedFilter,
     dialog->setNameFilters(names);
     if (selectedFilter >= 1 && selectedFilter <= names.size())
         dialog->selectNameFilter(names.at(selectedFilter - 1));
-    if (!lastFileName.isEmpty())
-        dialog->selectFile(lastFileName);
+    // In the folder of the quiz chosen last, with its name; a folder that is gone leaves the
+    // dialog where Qt would open it.
+    const QFileInfo last(lastFileName);
+    if (!lastFileName.isEmpty() && last.absoluteDir().exists())
+        dialog->selectFile(last.absoluteFilePath());
     return dialog;
 }

@@ -8,10 +8,15 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <utility>
@@ -30,6 +35,7 @@ Form1::Form1(SoundControl& sound, QWidget* parent)
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     buildMenu();
     resize(792, 554 + menuBar()->sizeHint().height());
+    setAcceptDrops(true);
     for (QPushButton* button : {m_controls.Command1, m_controls.cmdNewVelmo, m_controls.cmdOK})
         button->installEventFilter(this);
     for (int i = 1; i <= 5; ++i)
@@ -140,6 +146,76 @@ void Form1::stepToAnswer(QWidget* from, int step)
 void Form1::mnuApri_Click()
 {
     m_player.mnuApri_Click();
+}
+
+void Form1::openAtStart(const QString& fileName)
+{
+    // From the event loop, so that the window is on screen behind any message and a timed
+    // first question runs its wait as it does after File > Apri.
+    QTimer::singleShot(0, this, [this, fileName] {
+        if (!m_player.isEnding())
+            m_player.openAtStart(fileName);
+    });
+}
+
+namespace {
+
+// The local files among the dragged things, in their order.
+QStringList localFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data)
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+} // namespace
+
+bool Form1::takesDrops() const
+{
+    return !m_player.isEnding() && !QApplication::activeModalWidget();
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (takesDrops() && !localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (takesDrops() && !localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const QStringList files = localFiles(event->mimeData());
+    if (!takesDrops() || files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over: the program the files came from is not kept waiting
+    // through the first question and its timed wait.
+    QTimer::singleShot(0, this, [this, files] { openDropped(files); });
+}
+
+void Form1::openDropped(const QStringList& files)
+{
+    if (m_player.isEnding())
+        return;
+    if (files.size() > 1) {
+        m_screen.messageBox(QStringLiteral("Si gioca un quiz alla volta: dei file trascinati si "
+                                           "apre solo il primo, «%1».")
+                                .arg(quizFileName(files.constFirst())),
+                            MessageIcon::None);
+    }
+    m_player.openChosenFile(files.constFirst());
 }
 
 void Form1::mnuEsci_Click()

@@ -29,8 +29,16 @@ public:
     void mnuEsci_Click();
     void mnuInfo_Click();
 
+    // Opens the quiz named on the command line as soon as the event loop runs, as if it had
+    // been chosen in File > Apri; one that cannot be opened leaves the start window.
+    void openAtStart(const QString& fileName);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Quiz files dropped on the window: the first is opened as File > Apri opens a choice.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Enter on the push buttons, the arrow keys on the answers.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,6 +50,10 @@ private:
     // From Confirm, below the answers, Down reaches the first answer and Up the last.
     void stepToAnswer(QWidget* from, int step);
     void Form_Load();
+    // Files can be dropped while the window is not blocked by a modal box or dialog and the
+    // program is not ending.
+    bool takesDrops() const;
+    void openDropped(const QStringList& files);
 
     WidgetScreen m_screen;
     const Form1Layout& m_controls; // the screen's controls, for the keyboard and the handlers

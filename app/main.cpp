@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "Form1.h"
 #include "SoundModuleControl.h"
 #include "Translation.h"
@@ -6,14 +7,29 @@
 
 int main(int argc, char* argv[])
 {
+    // Help, version and mistakes are answered before the window system is needed, so they work
+    // on a console without a display too; unless Qt's own options may be among the arguments.
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    if (const CommandLine early = parseCommandLine(rawArguments);
+        early.action != CommandLine::Action::Play && !mayHoldQtOptions(rawArguments))
+        return printCommandLineAnswer(early);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELMO"));
     QApplication::setApplicationVersion(QStringLiteral(VELMO_VERSION));
+    // Read again without the options Qt took for itself (-platform, -style, ...).
+    const CommandLine command = parseCommandLine(QApplication::arguments());
+    if (command.action != CommandLine::Action::Play)
+        return printCommandLineAnswer(command);
 
     installItalianTranslation();
 
     SoundModuleControl sound;
     Form1 window(sound);
     window.show();
+    if (!command.quizFile.isEmpty())
+        window.openAtStart(command.quizFile);
     return app.exec();
 }

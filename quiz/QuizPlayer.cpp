@@ -96,6 +96,40 @@ void QuizPlayer::windowClosed()
 
 void QuizPlayer::mnuApri_Click()
 {
+    endQuizInProgress();
+    // A cancelled dialog reports the name chosen last, so that quiz starts again.
+    if (const auto chosen = m_screen.chooseFile(kFilters, 3, m_dialogFileName))
+        m_dialogFileName = *chosen;
+    openQuiz(m_dialogFileName);
+}
+
+bool QuizPlayer::openChosenFile(const QString& fileName)
+{
+    endQuizInProgress();
+    m_dialogFileName = fileName;
+    return openQuiz(fileName);
+}
+
+bool QuizPlayer::openAtStart(const QString& fileName)
+{
+    // The name is remembered as a choice in the dialog is, also when the file cannot be opened:
+    // the dialog then opens in its folder.
+    m_dialogFileName = fileName;
+    QuizFileRead read = readQuizFile(fileName);
+    if (read.problem != QuizFileProblem::None) {
+        // Nothing was changed yet: the start window stays, its button and picture included.
+        m_screen.messageBox(quizFileProblemText(read, quizFileName(fileName)),
+                            MessageIcon::Warning);
+        return false;
+    }
+    endQuizInProgress();
+    m_channel.openText(std::move(read.text), read.encoding);
+    startQuiz(fileName);
+    return true;
+}
+
+void QuizPlayer::endQuizInProgress()
+{
     m_screen.setVisible(Control::Command1, false);
     // A quiz in progress ends here: its channel, its sound and any wait it is in.
     m_channel.close();
@@ -106,11 +140,6 @@ void QuizPlayer::mnuApri_Click()
     m_screen.setVisible(Control::lblTime, false);
     m_state.questionNumber = 0;
     m_state.recordNumber = 0;
-
-    // A cancelled dialog reports the name chosen last, so that quiz starts again.
-    if (const auto chosen = m_screen.chooseFile(kFilters, 3, m_dialogFileName))
-        m_dialogFileName = *chosen;
-    openQuiz(m_dialogFileName);
 }
 
 bool QuizPlayer::openQuiz(const QString& fileName)

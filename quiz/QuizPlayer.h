@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuizChannel.h"
+#include "QuizFile.h"
 #include "QuizScreen.h"
 #include "QuizState.h"
 #include "SoundControl.h"
@@ -49,6 +50,12 @@ public:
     // QuizChannel::openQuizFile (velmo-check, which reads each file once): detects its format
     // and shows the first question.
     void startQuiz(const QString& fileName);
+    // A file chosen outside the dialog (dropped on the window): opened as if it had been
+    // chosen in File > Apri, and remembered as the dialog's last choice.
+    bool openChosenFile(const QString& fileName);
+    // The file named on the command line, opened at start-up the same way; a file that cannot
+    // be opened gives its message and leaves the start window as it was, its button included.
+    bool openAtStart(const QString& fileName);
 
     static const QString kFilters;
     static const QString kTitle;
@@ -63,6 +70,8 @@ private:
     void offerConfirm();
     // The answer is judged: Confirm goes and "Nuova domanda" is offered with the focus.
     void offerNextQuestion();
+    // The first steps of every opening: the start button goes, and the quiz in progress ends.
+    void endQuizInProgress();
     // After an open that failed: an empty question area without buttons, then the message.
     void openFailed(const QString& message);
     // The format of the quiz on the open channel, which then starts again at its first item.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and nothing when all are there.
-# The last line is for building the Debian package and checking it with its desktop files.
+# The last two lines are for building the Debian package and checking it with its desktop files,
+# and for starting the installed player in a virtual X server.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
     fonts-dejavu-core
     dpkg-dev file desktop-file-utils appstream shared-mime-info libxml2-utils groff-base
+    xvfb xdotool imagemagick
 )
 
 missing=()

@@ -10,16 +10,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+#include <QTreeView>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +36,7 @@ class TestForm1 : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void geometry_data();
@@ -52,6 +62,7 @@ private slots:
     void longAnswerShowsItsBeginning();
     void spaceOnStartOpensTheDialog();
     void fileDialog();
+    void fileDialogShowsNamesWhole();
     void qtDialogsSpeakItalian();
     void esciEndsTheProgram();
     void timerTicks();
@@ -59,9 +70,19 @@ private slots:
     void aboutBoxOutlivesTheClosedWindow();
     void waitEnds_data();
     void waitEnds();
+    void fileGivenAtStart();
+    void fileGivenAtStartCannotBeOpened_data();
+    void fileGivenAtStartCannotBeOpened();
+    void droppedFiles_data();
+    void droppedFiles();
+    void dropDuringATimedWait();
+    void dropsRefused();
 
 private:
     QWidget* child(const char* name) const;
+    // Drags `data` onto the window's picture frame and drops it there, as the desktop does;
+    // true when the window took the drop.
+    bool drop(const QMimeData& data);
     WidgetScreen& screen() const { return m_form->quizScreen(); }
     Dialogs& dialogs() const { return m_form->dialogs(); }
     FakeSound m_sound;
@@ -71,6 +92,26 @@ private:
 QWidget* TestForm1::child(const char* name) const
 {
     return m_form->findChild<QWidget*>(QLatin1String(name));
+}
+
+bool TestForm1::drop(const QMimeData& data)
+{
+    const QPoint at = child("Frame4")->mapTo(m_form, QPoint(100, 100));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_form, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_form, &dropped);
+    return dropped.isAccepted();
+}
+
+void TestForm1::initTestCase()
+{
+    // Qt's file dialogs keep their columns and folders in settings of their own: the tests
+    // keep them apart from the user's and start from none.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
 }
 
 void TestForm1::init()
@@ -580,6 +621,66 @@ void TestForm1::fileDialog()
     QCOMPARE(listed(2), (QStringList{"VECCHIO.VLM", "quiz.vlm"}));
 }
 
+void TestForm1::fileDialogShowsNamesWhole()
+{
+    QTemporaryDir dir;
+    const QString longName = QStringLiteral("Verifica di storia - il Risorgimento, classe 3B.vlm");
+    writeFile(dir.filePath(longName), QByteArray(2500, 'x'));
+    const QString last = writeFile(dir.filePath("quiz.vlm"), QByteArray(100, 'x'));
+    QVERIFY(QDir(dir.path()).mkpath("Immagini"));
+    std::unique_ptr<QFileDialog> dialog(
+        dialogs().makeFileDialog(QuizPlayer::kFilters, 3, last));
+
+    // In the folder of the quiz chosen last, with its name ready.
+    QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+    QCOMPARE(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), QStringLiteral("quiz.vlm"));
+
+    // Names, sizes and dates are as wide as what they show; the type is hidden.
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* files = dialog->findChild<QTreeView*>("treeView");
+    QVERIFY(files);
+    const QModelIndex folder = files->rootIndex();
+    QTRY_COMPARE(files->model()->rowCount(folder), 3);
+    QTRY_VERIFY(!files->model()->index(2, 3, folder).data().toString().isEmpty());
+    QHeaderView* header = files->header();
+    // What a column's contents need, as the view measures them.
+    auto needs = [](const QAbstractItemView* view, int column) {
+        return view->sizeHintForColumn(column);
+    };
+    for (int column : {0, 1, 3}) {
+        const QString name = files->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(!header->isSectionHidden(column), qPrintable(name));
+        QTRY_VERIFY2(header->sectionSize(column) >= needs(files, column),
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(name)
+                                    .arg(header->sectionSize(column))
+                                    .arg(needs(files, column))));
+    }
+    QVERIFY(header->isSectionHidden(2));
+    QVERIFY(header->sectionPosition(3) + header->sectionSize(3) <= files->viewport()->width());
+    // The places at the left are whole too, and the dialog fits on the screen.
+    auto* places = dialog->findChild<QListView*>("sidebar");
+    QVERIFY(places->viewport()->width() >= needs(places, 0));
+    QVERIFY(dialog->screen()->availableGeometry().size().boundedTo(dialog->size())
+            == dialog->size());
+
+    // Other programs' Qt dialogs read the columns this one leaves in Qt's shared settings:
+    // those are as a Qt dialog has them.
+    dialog.reset();
+    QFileDialog plain;
+    plain.setOption(QFileDialog::DontUseNativeDialog);
+    QHeaderView* columns = plain.findChild<QTreeView*>("treeView")->header();
+    QVERIFY(!columns->isSectionHidden(2));
+    for (int column = 0; column < 4; ++column)
+        QCOMPARE(columns->sectionResizeMode(column), QHeaderView::Interactive);
+
+    // A folder that is gone: the dialog opens where it can.
+    std::unique_ptr<QFileDialog> elsewhere(dialogs().makeFileDialog(
+        QuizPlayer::kFilters, 3, dir.filePath("sparita/quiz.vlm")));
+    QVERIFY(elsewhere->directory().exists());
+}
+
 void TestForm1::qtDialogsSpeakItalian()
 {
     QVERIFY(installItalianTranslation());
@@ -691,6 +792,212 @@ void TestForm1::waitEnds()
     // The interrupted question was not judged.
     QCOMPARE(m_form->player().state().wrongCount, qint16(0));
     QCOMPARE(screen().caption(Control::txtAnswer), QString());
+}
+
+namespace {
+
+const QByteArray kTwoQuestions = "Uno?\r\n\r\nsi\r\nno\r\n#1\r\nDue?\r\n\r\nsi\r\nno\r\n#2\r\n";
+
+} // namespace
+
+void TestForm1::fileGivenAtStart()
+{
+    // As the program starts with a file: the window is shown, then given the file.
+    QTemporaryDir dir;
+    const QString quiz = writeFile(dir.filePath("quiz.vlm"), kTwoQuestions);
+    QStringList messages;
+    dialogs().setMessageBoxHandler([&messages](const QString& text) { messages << text; });
+    m_form->openAtStart(quiz);
+
+    // The first question, as after File > Apri: the start button and picture are gone.
+    QTRY_COMPARE(screen().caption(Control::lblVelmo), QStringLiteral("\r\nUno?"));
+    QVERIFY(!child("Command1")->isVisible());
+    QVERIFY(!child("Picture1")->isVisible());
+    QVERIFY(child("cmdOK")->isVisible());
+    QVERIFY(messages.isEmpty());
+
+    // It is the name last chosen: the dialog starts from it, and Cancel plays it again.
+    m_form->findChild<QRadioButton*>("Option1")->click();
+    m_form->findChild<QPushButton*>("cmdOK")->click();
+    QCOMPARE(screen().caption(Control::Text1), QStringLiteral("1"));
+    QString offered;
+    dialogs().setFileChooser([&offered](const QString& last) -> std::optional<QString> {
+        offered = last;
+        return std::nullopt;
+    });
+    m_form->mnuApri_Click();
+    QCOMPARE(offered, quiz);
+    QCOMPARE(screen().caption(Control::lblVelmo), QStringLiteral("\r\nUno?"));
+    QCOMPARE(screen().caption(Control::Text1), QString());
+}
+
+void TestForm1::fileGivenAtStartCannotBeOpened_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "manca.vlm" << "Il file «manca.vlm» non esiste.";
+    QTest::newRow("folder") << "cartella" << "«cartella» è una cartella, non un quiz.";
+    QTest::newRow("picture") << "cane.jpg"
+                             << "Il file «cane.jpg» non è un quiz: è un'immagine JPEG. Salvalo "
+                                "come testo (.txt) per usarlo come quiz.";
+}
+
+void TestForm1::fileGivenAtStartCannotBeOpened()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("cartella"));
+    writeFile(dir.filePath("cane.jpg"), QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11));
+    QStringList messages;
+    dialogs().setMessageBoxHandler([&messages](const QString& text) { messages << text; });
+    m_form->openAtStart(dir.filePath(name));
+    QTRY_COMPARE(messages, QStringList{message});
+
+    // The window stays as at start-up, so the pupil can choose another quiz.
+    for (const char* shown : {"Command1", "Picture1", "Option1", "Option5"}) {
+        QVERIFY2(child(shown)->isVisible(), shown);
+        QVERIFY2(child(shown)->isEnabled(), shown);
+    }
+    QCOMPARE(m_form->findChild<QLabel*>("Picture1")->pixmap().size(), QSize(472, 292));
+    QCOMPARE(screen().caption(Control::Option1), QStringLiteral(" "));
+    QVERIFY(!child("cmdOK")->isVisible());
+    QVERIFY(!child("cmdNewVelmo")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), child("Command1"));
+
+    // The start button offers the dialog in the folder of the file given.
+    const QString other = writeFile(dir.filePath("altro.vlm"), kTwoQuestions);
+    QString offered;
+    dialogs().setFileChooser([&](const QString& last) -> std::optional<QString> {
+        offered = last;
+        return other;
+    });
+    m_form->findChild<QPushButton*>("Command1")->click();
+    QCOMPARE(offered, dir.filePath(name));
+    QCOMPARE(screen().caption(Control::lblVelmo), QStringLiteral("\r\nUno?"));
+    QCOMPARE(messages.size(), 1);
+}
+
+void TestForm1::droppedFiles_data()
+{
+    QTest::addColumn<QStringList>("dropped"); // names in the test folder; "http:" ones are not
+    QTest::addColumn<QString>("opened");       // the file opened and remembered for the dialog
+    QTest::addColumn<QString>("question");     // the question on screen after the drop
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("one_quiz") << QStringList{"uno.vlm"} << "uno.vlm" << "\r\nUno?"
+                              << QStringList{};
+    QTest::newRow("three_files")
+        << QStringList{"uno.vlm", "altro.vlm", "note.txt"} << "uno.vlm" << "\r\nUno?"
+        << QStringList{"Si gioca un quiz alla volta: dei file trascinati si apre solo il "
+                       "primo, «uno.vlm»."};
+    // Only local files count: a link from a web page is not a file.
+    QTest::newRow("link_then_quiz") << QStringList{"http://example.org/a.vlm", "altro.vlm"}
+                                    << "altro.vlm" << "\r\nAltro?" << QStringList{};
+    // The same checks as for a file chosen in the dialog.
+    QTest::newRow("not_a_quiz") << QStringList{"vuoto.vlm"} << "vuoto.vlm" << QString()
+                                << QStringList{"Il file «vuoto.vlm» è vuoto."};
+}
+
+void TestForm1::droppedFiles()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QString, opened);
+    QFETCH(QString, question);
+    QFETCH(QStringList, messages);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("uno.vlm"), kTwoQuestions);
+    writeFile(dir.filePath("altro.vlm"), "Altro?\r\n\r\nsi\r\nno\r\n#1\r\n");
+    writeFile(dir.filePath("vuoto.vlm"), QByteArray());
+    QStringList shown;
+    dialogs().setMessageBoxHandler([&shown](const QString& text) { shown << text; });
+    QList<QUrl> urls;
+    for (const QString& name : dropped)
+        urls << (name.startsWith(u"http:") ? QUrl(name) : QUrl::fromLocalFile(dir.filePath(name)));
+    QMimeData data;
+    data.setUrls(urls);
+    QVERIFY(drop(data));
+
+    // Opened after the drop is over, as File > Apri opens a choice.
+    QTRY_VERIFY(!child("Command1")->isVisible());
+    QCOMPARE(m_form->player().state().fileName, dir.filePath(opened));
+    QCOMPARE(screen().caption(Control::lblVelmo), question);
+    QCOMPARE(shown, messages);
+    QCOMPARE(child("cmdOK")->isVisible(), !question.isEmpty());
+    QString offered;
+    dialogs().setFileChooser([&offered](const QString& last) -> std::optional<QString> {
+        offered = last;
+        return std::nullopt;
+    });
+    m_form->mnuApri_Click();
+    QCOMPARE(offered, dir.filePath(opened));
+}
+
+void TestForm1::dropDuringATimedWait()
+{
+    // A record quiz whose first question waits 30 seconds for its answer.
+    RecordText record;
+    record.answerTimed = "Y";
+    record.answerTime = "  30";
+    record.answers = QStringList{"Uno", "Due"};
+    record.question = "Quanto fa 1+1?";
+    record.rightAnswer = "2";
+    QTemporaryDir dir;
+    const QString timed = writeFile(dir.filePath("attesa.vlm"), recordQuiz({{"1", record.text()}}));
+    const QString other = writeFile(dir.filePath("uno.vlm"), kTwoQuestions);
+    dialogs().setFileChooser([&](const QString&) { return std::optional<QString>(timed); });
+
+    // Another quiz is dropped at the first event handled once the countdown shows.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(other)});
+    bool taken = false;
+    QTimer whenWaiting;
+    connect(&whenWaiting, &QTimer::timeout, m_form, [&] {
+        if (!child("lblTime")->isVisible())
+            return;
+        whenWaiting.stop();
+        taken = drop(data);
+    });
+    whenWaiting.start(0);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    m_form->mnuApri_Click();
+
+    // The wait ended for the dropped quiz; the interrupted question was not judged.
+    QVERIFY(taken);
+    QVERIFY2(elapsed.elapsed() < 5000, "the wait went on after another quiz was dropped");
+    QCOMPARE(screen().caption(Control::lblVelmo), QStringLiteral("\r\nUno?"));
+    QCOMPARE(m_form->player().state().fileName, other);
+    QCOMPARE(m_form->player().state().wrongCount, qint16(0));
+    QVERIFY(!child("lblTime")->isVisible());
+}
+
+void TestForm1::dropsRefused()
+{
+    QTemporaryDir dir;
+    const QString quiz = writeFile(dir.filePath("uno.vlm"), kTwoQuestions);
+    QMimeData text;
+    text.setText(quiz);
+    QVERIFY(!drop(text));
+    QMimeData link;
+    link.setUrls({QUrl("https://example.org/uno.vlm")});
+    QVERIFY(!drop(link));
+
+    // While a modal box is open the window takes nothing, as it takes no click.
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(quiz)});
+    QDialog box(m_form);
+    box.setModal(true);
+    box.show();
+    QTRY_COMPARE(QApplication::activeModalWidget(), &box);
+    QVERIFY(!drop(file));
+    box.close();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    QCoreApplication::processEvents();
+    QVERIFY(child("Command1")->isVisible());
+    QCOMPARE(screen().caption(Control::lblVelmo), QString());
+    QVERIFY(drop(file));
+    QTRY_COMPARE(screen().caption(Control::lblVelmo), QStringLiteral("\r\nUno?"));
 }
 
 QTEST_MAIN(TestForm1)

@@ -1,6 +1,9 @@
+#include "CommandLine.h"
 #include "FakeScreen.h"
 #include "Form1.h"
 
+#include <QDir>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +19,7 @@ private slots:
     void cleanup();
     void playSample_data();
     void playSample();
+    void sampleNamedOnTheCommandLine();
 
 private:
     bool click(const QString& name);
@@ -126,6 +130,33 @@ void TestPlayLine::playSample()
     QVERIFY(!m_form->findChild<QWidget*>("cmdOK")->isVisible());
     QVERIFY(!m_form->findChild<QWidget*>("cmdNewVelmo")->isVisible());
     QVERIFY(!m_form->player().channel().isOpen());
+}
+
+void TestPlayLine::sampleNamedOnTheCommandLine()
+{
+    // As the program starts on `velmo animali.vlm` in the sample folder: the command line read,
+    // the window shown, the file handed to it.
+    const QString folder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QStringLiteral(VELMO_EXAMPLES)));
+    const CommandLine command = parseCommandLine({"velmo", "animali.vlm"});
+    QVERIFY(QDir::setCurrent(folder));
+    QCOMPARE(command.action, CommandLine::Action::Play);
+    m_form->openAtStart(command.quizFile);
+
+    // The first question with its answers and its picture, found beside the quiz.
+    QTRY_COMPARE(screen().caption(Control::lblVelmo),
+                 QStringLiteral("\r\nQuale animale vedi nella figura?"));
+    QCOMPARE(screen().caption(Control::Option1), QStringLiteral("Un gatto"));
+    QCOMPARE(screen().caption(Control::Option2), QStringLiteral("Un cane"));
+    QCOMPARE(screen().caption(Control::Option3), QStringLiteral("Un cavallo"));
+    QVERIFY(!m_form->findChild<QWidget*>("Option4")->isVisible());
+    const auto* picture = m_form->findChild<QLabel*>("Picture1");
+    QVERIFY(picture->isVisible());
+    QCOMPARE(picture->pixmap().size(),
+             QImageReader(QStringLiteral(VELMO_EXAMPLES "/Immagini/cane.jpg")).size());
+    QVERIFY(m_form->findChild<QWidget*>("cmdOK")->isVisible());
+    QVERIFY(!m_form->findChild<QWidget*>("Command1")->isVisible());
+    QVERIFY(m_messages.isEmpty());
 }
 
 QTEST_MAIN(TestPlayLine)
