@@ -27,7 +27,7 @@ inline constexpr int kLabelBorder = 1;
 // Where an option's caption starts, from the option's left edge, in the style the window is
 // drawn in on Debian (Fusion): the indicator and the space after it. The window takes it from
 // its style; a test holds the two equal.
-inline constexpr int kOptionCaptionLeft = 28;
+inline constexpr int kOptionCaptionLeft = 20;
 
 // The window's font: Verdana, 12 points; bold for the question and the correction.
 QFont windowFont(bool bold = false);

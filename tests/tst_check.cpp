@@ -77,10 +77,10 @@ void TestCheck::warnings_data()
                        "scritta più piccola)"};
     QTest::newRow("fit_answer")
         << "fit_answer.vlm" << "OLD" << 1
-        << QStringList{"4:la risposta 2 della domanda 1 non entra nel suo riquadro: 5 righe, ne "
+        << QStringList{"4:la risposta 2 della domanda 1 non entra nel suo riquadro: 10 righe, ne "
                        "stanno 2 (sarà tagliata)",
                        "4:la risposta esatta della domanda 1 non entra nel riquadro della "
-                       "correzione: 4 righe, ne stanno 3"};
+                       "correzione: 8 righe, ne stanno 3 (sarà scritta più piccola)"};
     QTest::newRow("fit_long_word")
         << "fit_long_word.vlm" << "OLD" << 1
         << QStringList{"4:la risposta 2 della domanda 1 non entra nel suo riquadro: una parola "

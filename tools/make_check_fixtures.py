@@ -60,13 +60,14 @@ def main():
           'e di Roma?"\r\n\r\nTorino\r\nFirenze\r\nRoma\r\n#1\r\n')
     write("fit_answer.vlm", "Che cos'è la grandine?\r\n\r\nPioggia\r\n"
           "Una precipitazione atmosferica formata da piccoli chicchi di ghiaccio che cadono "
-          "durante i temporali estivi\r\n#2\r\n")
+          "durante i temporali estivi soprattutto in pianura e in collina e che possono rovinare i "
+          "raccolti dei campi e le automobili e i tetti delle case\r\n#2\r\n")
     write("fit_long_word.vlm", "Quale parola è lunghissima?\r\n\r\nCasa\r\n"
           "Precipitevolissimevolmente\r\n#2\r\n")
     write("fit_record.vlm", records((1, record(
         question="Osserva con grandissima attenzione la fotografia sullo schermo, poi scegli "
                  "fra le risposte quella che ritieni più giusta",
-        answers=("Uno", "Precipitazione atmosferica di chicchi ghiacciati", "Tre", "Quattro",
+        answers=("Uno", "PRECIPITAZIONE ATMOSFERICA DI CHICCHI GHIACCIATI", "Tre", "Quattro",
                  "Cinque"), mode="A", correct="2"))))
 
     write("clean_record.vlm", records((1, record()), (2, record(mode="A", correct="2"))))
