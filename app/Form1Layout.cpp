@@ -1,6 +1,7 @@
 #include "Form1Layout.h"
 
 #include "Controls.h"
+#include "Form1Places.h"
 #include "VelmoResources.h"
 
 #include <QButtonGroup>
@@ -11,25 +12,10 @@
 
 namespace {
 
-// The layout is given in twips; at 96 dpi 15 twips make one pixel.
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0),
-                 qRound(height / 15.0));
-}
-
 const QColor kLightYellow(255, 255, 192);
 const QColor kLightCyan(128, 255, 255);
 const QColor kLightGreen(128, 255, 128);
 const QColor kLightRed(255, 128, 128);
-
-QFont verdana12(bool bold = false)
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSize(12);
-    font.setBold(bold);
-    return font;
-}
 
 void paintBackground(QWidget* w, const QColor& colour, QPalette::ColorRole role)
 {
@@ -44,7 +30,7 @@ QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& title, QR
 {
     auto* frame = new QGroupBox(title, parent);
     frame->setObjectName(QLatin1String(name));
-    frame->setFont(verdana12());
+    frame->setFont(windowFont());
     frame->setGeometry(geometry);
     return frame;
 }
@@ -54,12 +40,12 @@ CaptionLabel* makeLabel(QWidget* parent, const char* name, const QString& text, 
 {
     auto* label = new CaptionLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setFont(verdana12(bold));
+    label->setFont(windowFont(bold));
     label->setGeometry(geometry);
     label->setCaption(text);
     if (border) {
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        label->setLineWidth(1);
+        label->setLineWidth(kLabelBorder);
     }
     if (background.isValid())
         paintBackground(label, background, QPalette::Window);
@@ -71,7 +57,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
 {
     auto* button = new CaptionButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    button->setFont(verdana12());
+    button->setFont(windowFont());
     button->setGeometry(geometry);
     button->setAutoDefault(false);
     paintBackground(button, background, QPalette::Button);
@@ -81,29 +67,26 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
 // Frame1: the question, its five answers and the three buttons that share one place.
 void addQuestionFrame(QWidget* client, Form1Layout& f)
 {
-    f.Frame1 = makeFrame(client, "Frame1", QStringLiteral("Domanda:"), twips(15, 15, 4410, 7890));
-    f.lblVelmo = makeLabel(f.Frame1, "lblVelmo", QString(), twips(150, 300, 4080, 1890), true,
-                           true, kLightYellow);
-    const QRect optionPlaces[5] = {twips(420, 2460, 3500, 735), twips(420, 3255, 3500, 735),
-                                   twips(435, 4050, 3500, 735), twips(420, 4845, 3500, 735),
-                                   twips(420, 5640, 3500, 735)};
+    f.Frame1 = makeFrame(client, "Frame1", QStringLiteral("Domanda:"), twipsToPixels(15, 15, 4410, 7890));
+    f.lblVelmo =
+        makeLabel(f.Frame1, "lblVelmo", QString(), kQuestionPlace, true, true, kLightYellow);
     f.options = new QButtonGroup(client);
     for (int i = 1; i <= 5; ++i) {
         auto* option = new OptionButton(f.Frame1);
         option->setObjectName(QStringLiteral("Option%1").arg(i));
-        option->setFont(verdana12());
-        option->captionLabel()->setFont(verdana12());
-        option->setGeometry(optionPlaces[i - 1]);
+        option->setFont(windowFont());
+        option->captionLabel()->setFont(windowFont());
+        option->setGeometry(kOptionPlaces[i - 1]);
         option->setCaption(i == 5 ? QString() : QStringLiteral(" "));
         f.options->addButton(option, i);
         f.Option[i] = option;
     }
     f.Command1 = makeButton(f.Frame1, "Command1", QStringLiteral("&Apri un nuovo quiz"),
-                            twips(1080, 7080, 2300, 600), kLightCyan);
+                            twipsToPixels(1080, 7080, 2300, 600), kLightCyan);
     f.cmdNewVelmo = makeButton(f.Frame1, "cmdNewVelmo", QStringLiteral("&Nuova domanda"),
-                               twips(1065, 7080, 2300, 600), kLightYellow);
+                               twipsToPixels(1065, 7080, 2300, 600), kLightYellow);
     f.cmdOK = makeButton(f.Frame1, "cmdOK", QStringLiteral("C&onferma la risposta"),
-                         twips(1080, 7080, 2300, 600), kLightCyan);
+                         twipsToPixels(1080, 7080, 2300, 600), kLightCyan);
     f.cmdOK->hide();
 }
 
@@ -111,18 +94,18 @@ void addQuestionFrame(QWidget* client, Form1Layout& f)
 void addScoreFrames(QWidget* client, Form1Layout& f)
 {
     f.Frame2 =
-        makeFrame(client, "Frame2", QStringLiteral("Correzione:"), twips(4440, 15, 4635, 1635));
-    f.txtAnswer = makeLabel(f.Frame2, "txtAnswer", QString(), twips(165, 300, 4335, 1200), true,
-                            true, kLightCyan);
+        makeFrame(client, "Frame2", QStringLiteral("Correzione:"), twipsToPixels(4440, 15, 4635, 1635));
+    f.txtAnswer =
+        makeLabel(f.Frame2, "txtAnswer", QString(), kCorrectionPlace, true, true, kLightCyan);
 
-    f.Frame3 = makeFrame(client, "Frame3", QString(), twips(9090, 15, 2790, 1635));
+    f.Frame3 = makeFrame(client, "Frame3", QString(), twipsToPixels(9090, 15, 2790, 1635));
     f.Label1 = makeLabel(f.Frame3, "Label1", QStringLiteral("Risposte esatte :"),
-                         twips(150, 315, 1110, 615), false, false);
+                         twipsToPixels(150, 315, 1110, 615), false, false);
     f.Label2 = makeLabel(f.Frame3, "Label2", QStringLiteral("Risposte errate :"),
-                         twips(1515, 300, 1110, 615), false, false);
-    f.Text1 = makeLabel(f.Frame3, "Text1", QString(), twips(300, 1125, 825, 330), true, true,
+                         twipsToPixels(1515, 300, 1110, 615), false, false);
+    f.Text1 = makeLabel(f.Frame3, "Text1", QString(), twipsToPixels(300, 1125, 825, 330), true, true,
                         kLightGreen);
-    f.Text2 = makeLabel(f.Frame3, "Text2", QString(), twips(1680, 1125, 825, 330), true, true,
+    f.Text2 = makeLabel(f.Frame3, "Text2", QString(), twipsToPixels(1680, 1125, 825, 330), true, true,
                         kLightRed);
 }
 
@@ -130,12 +113,12 @@ void addScoreFrames(QWidget* client, Form1Layout& f)
 void addPictureFrame(QWidget* client, Form1Layout& f)
 {
     f.lblTime =
-        makeLabel(client, "lblTime", QString(), twips(4620, 1755, 4230, 330), false, false);
+        makeLabel(client, "lblTime", QString(), twipsToPixels(4620, 1755, 4230, 330), false, false);
     f.lblTime->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     f.Frame4 =
-        makeFrame(client, "Frame4", QStringLiteral("Immagini:"), twips(4440, 2190, 7440, 5715));
-    const QRect picture1Geometry = twips(195, 765, 7080, 4380);
+        makeFrame(client, "Frame4", QStringLiteral("Immagini:"), twipsToPixels(4440, 2190, 7440, 5715));
+    const QRect picture1Geometry = twipsToPixels(195, 765, 7080, 4380);
     f.picture1Place = picture1Geometry.topLeft();
     f.Picture1 = new QLabel(f.Frame4);
     f.Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -161,7 +144,7 @@ void setKeyboardOrder(const Form1Layout& f)
 
 Form1Layout layOutForm1(QMainWindow& window)
 {
-    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
+    substituteWindowFont();
     auto* client = new QWidget(&window);
     client->setObjectName(QStringLiteral("client"));
     client->setMinimumSize(0, 0);

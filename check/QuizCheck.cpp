@@ -1,5 +1,7 @@
 #include "QuizCheck.h"
 
+#include "CaptionText.h"
+#include "Form1Places.h"
 #include "NumericValue.h"
 #include "PathResolver.h"
 #include "QuizFile.h"
@@ -7,9 +9,12 @@
 #include "QuizPlayer.h"
 #include "RecordFormat.h"
 #include "TextDecoding.h"
+#include "TextFit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
 #include <QJsonArray>
@@ -96,7 +101,12 @@ public:
     Checker(const QString& path, CheckReport& report)
         : m_path(path)
         , m_report(report)
+        , m_measure(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
     {
+        if (m_measure) {
+            substituteWindowFont();
+            m_report.font = QFontInfo(windowFont()).family();
+        }
     }
 
     // Opens the file as the player opens it, then checks it in its format.
@@ -107,11 +117,19 @@ private:
     void checkPicture(int line, const QString& written);
     void checkSound(int line, const QString& name);
 
+    // The texts of a question against their places in the window, in the window's fonts.
+    void checkFit(int line, const QString& what, const QString& where, const QString& caption,
+                  bool bold, QSize size, bool blankFirst);
+    void checkQuestionFits(const CheckedQuestion& q, const QList<int>& answerLines,
+                           bool showsRight);
+
     // Line format: plays the quiz through the player, one block per cycle.
     void checkLineFormat();
     void checkItems(const QList<Item>& block);
     void checkShownBlock(const QList<Item>& block);
     void checkLastBlock(const QList<Item>& block);
+    // Signs that a block took lines of its neighbours: a line missing or one too many earlier.
+    bool checkSlipped(const QList<Item>& block, int number);
 
     // Record format: indexes the records as the player does, then plays them in its order.
     void checkRecordFormat();
@@ -127,6 +145,7 @@ private:
     SilentSoundControl m_sound;
     QuizPlayer m_player{m_screen, m_sound};
     QList<Item> m_items; // what the player read since the last block was checked
+    bool m_measure;      // fonts can be measured
 };
 
 void Checker::run()
@@ -170,6 +189,54 @@ void Checker::checkSound(int line, const QString& name)
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(12) : QByteArray();
     if (!isWaveSound(head) && !isMidiSound(head))
         warn(line, QStringLiteral("suono non leggibile (né WAV né MIDI): %1").arg(name));
+}
+
+// Warns when a caption does not show whole at its normal size: the window draws it smaller,
+// or cuts it. The counts leave out the empty line the window puts before some texts.
+void Checker::checkFit(int line, const QString& what, const QString& where,
+                       const QString& caption, bool bold, QSize size, bool blankFirst)
+{
+    const QFont font = windowFont(bold);
+    const QString text = shownCaption(caption).text;
+    const TextFit fit = fitText(text, font, size, true);
+    if (fit.pointSize == font.pointSizeF() && !fit.cut)
+        return;
+    const QString outcome =
+        fit.cut ? QStringLiteral("sarà tagliata") : QStringLiteral("sarà scritta più piccola");
+    // The whole text at its normal size, however many lines it takes.
+    const TextFit whole = fitText(text, font, {size.width(), 1 << 20}, true);
+    if (whole.pointSize != font.pointSizeF()) {
+        warn(line, QStringLiteral("%1 non entra %2: una parola è più larga del riquadro (%3)")
+                       .arg(what, where, outcome));
+        return;
+    }
+    const int blank = blankFirst ? 1 : 0;
+    warn(line, QStringLiteral("%1 non entra %2: %3 righe, ne stanno %4 (%5)")
+                   .arg(what, where)
+                   .arg(whole.linesNeeded - blank)
+                   .arg(qMax(1, size.height() / whole.lineHeight) - blank)
+                   .arg(outcome));
+}
+
+void Checker::checkQuestionFits(const CheckedQuestion& q, const QList<int>& answerLines,
+                                bool showsRight)
+{
+    if (!m_measure)
+        return;
+    const QString itsPlace = QStringLiteral("nel suo riquadro");
+    // The window puts an empty line before the question and before the correction.
+    checkFit(q.line, QStringLiteral("la domanda %1").arg(q.number), itsPlace,
+             QStringLiteral("\n") + q.question, true, questionTextSize(), true);
+    for (qsizetype i = 0; i < q.answers.size(); ++i)
+        checkFit(answerLines.value(i, q.line),
+                 QStringLiteral("la risposta %1 della domanda %2").arg(i + 1).arg(q.number),
+                 itsPlace, q.answers.at(i), false, answerTextSize(), false);
+    if (showsRight && q.correct >= 1 && q.correct <= q.answers.size())
+        checkFit(answerLines.value(q.correct - 1, q.line),
+                 QStringLiteral("la risposta esatta della domanda %1").arg(q.number),
+                 QStringLiteral("nel riquadro della correzione"),
+                 QStringLiteral("\n") + q.answers.at(q.correct - 1), true, correctionTextSize(),
+                 true);
 }
 
 void Checker::checkLineFormat()
@@ -228,11 +295,16 @@ void Checker::checkShownBlock(const QList<Item>& block)
     q.question = s.lines[1];
     if (hasPicture)
         q.picture = s.lines[kPictureLine];
+    QList<int> answerLines;
     for (int i = 1; i <= 5; ++i) {
-        if (m_screen.visible(optionControl(i)))
+        if (m_screen.visible(optionControl(i))) {
             q.answers << m_screen.caption(optionControl(i));
+            const int position = kFirstAnswerLine + i - 1;
+            answerLines << (position <= block.size() ? block.at(position - 1).line : q.line);
+        }
     }
     q.correct = s.correctChoice;
+    const bool pictureSlipped = checkSlipped(block, q.number);
     if (block.isEmpty() || !endsBlock(int(block.size()), block.last().text))
         warn(q.line, QStringLiteral("nessuna riga con \"#\" e il numero della risposta esatta "
                                     "entro nove righe: resta la risposta esatta della domanda "
@@ -243,9 +315,97 @@ void Checker::checkShownBlock(const QList<Item>& block)
                                                "mostrate")
                                     .arg(q.correct)
                                     .arg(q.answers.size()));
-    if (hasPicture)
+    if (hasPicture && !pictureSlipped)
         checkPicture(block.at(kPictureLine - 1).line, s.lines[kPictureLine]);
+    // A wrong answer shows the right one in the correction.
+    checkQuestionFits(q, answerLines, true);
     m_report.questions.append(q);
+}
+
+namespace {
+
+// "#2": the line that ends a block and names its right answer.
+bool looksLikeMarker(QStringView line)
+{
+    const QStringView t = line.trimmed();
+    return t.size() >= 2 && t.front() == kLineMark
+           && std::all_of(t.begin() + 1, t.end(), [](QChar c) { return c.isDigit() || c == u' '; });
+}
+
+bool looksLikeQuestion(QStringView line)
+{
+    return line.trimmed().endsWith(u'?');
+}
+
+} // namespace
+
+// Returns true when the picture line is a marker line, which then names no picture worth
+// looking for.
+bool Checker::checkSlipped(const QList<Item>& block, int number)
+{
+    const int size = int(block.size());
+    if (size == 0)
+        return false;
+    const Item& question = block.first();
+    if (looksLikeMarker(question.text))
+        warn(question.line, QStringLiteral("la domanda %1 è \"%2\", una riga della risposta "
+                                           "esatta: il blocco è spostato (una riga in più prima "
+                                           "di qui?)")
+                                .arg(number)
+                                .arg(shorten(question.text)));
+    else if (question.text.startsWith(kLineMark))
+        warn(question.line, QStringLiteral("la domanda %1 è una riga d'immagine (\"%2\"): manca "
+                                           "la riga della domanda?")
+                                .arg(number)
+                                .arg(shorten(question.text)));
+    const bool pictureSlipped = size >= kPictureLine && looksLikeMarker(block.at(1).text);
+    if (pictureSlipped)
+        warn(block.at(1).line, QStringLiteral("la riga dell'immagine della domanda %1 è \"%2\", "
+                                              "una riga della risposta esatta: il blocco è "
+                                              "spostato (manca una risposta?)")
+                                   .arg(number)
+                                   .arg(shorten(block.at(1).text)));
+
+    const bool marked = endsBlock(size, block.last().text);
+    // Without its marker the block runs on into the next question: the first line that ends
+    // with "?" before an empty or picture line, or at the block's end, is where that starts.
+    int next = 0;
+    if (!marked) {
+        for (int p = kFirstAnswerLine; p <= size && next == 0; ++p) {
+            const bool beforePictureLine =
+                p == size || block.at(p).text.trimmed().isEmpty()
+                || block.at(p).text.startsWith(kLineMark);
+            if (looksLikeQuestion(block.at(p - 1).text) && beforePictureLine)
+                next = p;
+        }
+        if (next)
+            warn(block.at(next - 1).line,
+                 QStringLiteral("manca la riga con \"#\" della risposta esatta della domanda %1: "
+                                "\"%2\" sembra già la domanda seguente")
+                     .arg(number)
+                     .arg(shorten(block.at(next - 1).text)));
+    }
+    const int lastAnswer = qMin(marked ? size - 1 : size, kLastAnswerLine);
+    for (int p = kFirstAnswerLine; p <= lastAnswer; ++p) {
+        const Item& answer = block.at(p - 1);
+        const int shown = p - kFirstAnswerLine + 1;
+        if (p == next)
+            continue;
+        if (answer.text.startsWith(kLineMark))
+            warn(answer.line, QStringLiteral("la risposta %1 della domanda %2 è \"%3\", che sembra "
+                                             "la riga della risposta esatta: il blocco è spostato "
+                                             "(manca una riga prima?)")
+                                  .arg(shown)
+                                  .arg(number)
+                                  .arg(shorten(answer.text)));
+        else if (looksLikeQuestion(answer.text))
+            warn(answer.line, QStringLiteral("la risposta %1 della domanda %2 finisce con \"?\" e "
+                                             "sembra una domanda: il blocco è spostato (manca una "
+                                             "riga prima?)")
+                                  .arg(shown)
+                                  .arg(number));
+    }
+    return pictureSlipped;
 }
 
 // What the player read after the last question: nothing, blank lines or half a question.
@@ -257,7 +417,7 @@ void Checker::checkLastBlock(const QList<Item>& block)
     const bool onlyBlank = std::all_of(block.begin(), block.end(),
                                        [](const Item& i) { return i.text.trimmed().isEmpty(); });
     if (onlyBlank)
-        warn(start, QStringLiteral("righe vuote dopo l'ultima domanda: il giocatore le legge "
+        warn(start, QStringLiteral("righe vuote dopo l'ultima domanda: il programma le legge "
                                    "come una domanda in più"));
     else
         warn(start, QStringLiteral("il file finisce a metà di una domanda: \"%1\" non sarà mai "
@@ -325,7 +485,7 @@ void Checker::checkRecord(int number, const RecordPair& record, QuizState& s)
     s.recordText = QuizValue::fromText(record.text.toString());
     QString problem;
     if (!parseRecordText(s, &problem)) {
-        warn(record.line, QStringLiteral("la domanda %1 non si può leggere: %2; il giocatore la "
+        warn(record.line, QStringLiteral("la domanda %1 non si può leggere: %2; il programma la "
                                          "salta")
                               .arg(number)
                               .arg(problem));
@@ -366,6 +526,7 @@ void Checker::checkRecord(int number, const RecordPair& record, QuizState& s)
                                          "applicato"));
     if (q.sound)
         checkSound(record.line, *q.sound);
+    checkQuestionFits(q, {}, s.judgeMode.is(kJudgeShowsRight));
     m_report.questions.append(std::move(q));
 }
 
@@ -447,23 +608,36 @@ QJsonObject reportToJson(const CheckReport& report)
     return json;
 }
 
-QString reportToText(const CheckReport& report)
+QString reportToText(const CheckReport& report, TextReport kind)
 {
     if (!report.readable)
         return QStringLiteral("%1: %2\n").arg(report.file, report.error);
-    QString text = QStringLiteral("%1: quiz %2, %3 %4\n")
-                       .arg(report.file, report.format == kRecordFormat ? QStringLiteral("a record")
-                                                                        : QStringLiteral("a righe"))
-                       .arg(report.questions.size())
-                       .arg(report.questions.size() == 1 ? QStringLiteral("domanda")
-                                                         : QStringLiteral("domande"));
-    for (const CheckedQuestion& q : report.questions)
-        text += QStringLiteral("  %1. (riga %2) %3 — %4 risposte, esatta: %5\n")
-                    .arg(q.number)
-                    .arg(q.line)
-                    .arg(shorten(q.question))
-                    .arg(q.answers.size())
-                    .arg(q.correct);
+    QString text;
+    if (kind == TextReport::Summary) {
+        int pictures = 0;
+        int sounds = 0;
+        int timed = 0;
+        for (const CheckedQuestion& q : report.questions) {
+            pictures += q.picture ? 1 : 0;
+            sounds += q.sound ? 1 : 0;
+            timed += (q.pictureSeconds ? 1 : 0) + (q.answerSeconds ? 1 : 0);
+        }
+        auto count = [](qsizetype n, const char* one, const char* many) {
+            return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+        };
+        text = QStringLiteral("%1: quiz %2, %3, %4, %5, %6\n")
+                   .arg(report.file,
+                        report.format == kRecordFormat ? QStringLiteral("a record")
+                                                       : QStringLiteral("a righe"),
+                        count(report.questions.size(), "domanda", "domande"),
+                        count(pictures, "immagine", "immagini"), count(sounds, "suono", "suoni"),
+                        count(timed, "parte a tempo", "parti a tempo"));
+        if (!report.font.isEmpty())
+            text += QStringLiteral("  testi misurati in %1 12 punti a 96 punti per pollice%2\n")
+                        .arg(report.font, report.font == u"Verdana"
+                                              ? QString()
+                                              : QStringLiteral(" (Verdana non è installato)"));
+    }
     for (const CheckWarning& w : report.warnings)
         text += QStringLiteral("%1:%2: %3\n").arg(report.file).arg(w.line).arg(w.message);
     return text;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +30,9 @@ private slots:
     void refusedAsThePlayerRefuses();
     void json();
     void recordFields();
+    void textReport();
+    void commandLine_data();
+    void commandLine();
     void samplesAreClean_data();
     void samplesAreClean();
     void checkerAndPlayerAgree_data();
@@ -45,6 +49,46 @@ void TestCheck::warnings_data()
 
     QTest::newRow("clean_line") << "clean_line.vlm" << "OLD" << 2 << QStringList{};
     QTest::newRow("clean_record") << "clean_record.vlm" << "NEW" << 2 << QStringList{};
+    // Blocks that slipped.
+    QTest::newRow("slip_answer_question")
+        << "slip_answer_question.vlm" << "OLD" << 1
+        << QStringList{"4:la risposta 2 della domanda 1 finisce con \"?\" e sembra una domanda"};
+    QTest::newRow("slip_no_picture_line")
+        << "slip_no_picture_line.vlm" << "OLD" << 1
+        << QStringList{"4:la risposta 2 della domanda 1 è \"#2\", che sembra la riga della "
+                       "risposta esatta",
+                       "5:la risposta 3 della domanda 1 finisce con \"?\""};
+    QTest::newRow("slip_marker_question")
+        << "slip_marker_question.vlm" << "OLD" << 2
+        << QStringList{"6:la domanda 2 è \"#2\", una riga della risposta esatta"};
+    QTest::newRow("slip_picture_question")
+        << "slip_picture_question.vlm" << "OLD" << 1
+        << QStringList{"1:la domanda 1 è una riga d'immagine (\"#Foto\\cane.jpg\")"};
+    QTest::newRow("slip_no_marker")
+        << "slip_no_marker.vlm" << "OLD" << 2
+        << QStringList{"1:entro nove righe",
+                       "5:manca la riga con \"#\" della risposta esatta della domanda 1: "
+                       "\"Seconda?\" sembra già la domanda seguente",
+                       "10:la domanda 2 è \"#3\""};
+    // Texts that the window cannot show whole in DejaVu Sans (or Verdana) 12 points.
+    QTest::newRow("fit_question")
+        << "fit_question.vlm" << "OLD" << 1
+        << QStringList{"1:la domanda 1 non entra nel suo riquadro: 9 righe, ne stanno 5 (sarà "
+                       "scritta più piccola)"};
+    QTest::newRow("fit_answer")
+        << "fit_answer.vlm" << "OLD" << 1
+        << QStringList{"4:la risposta 2 della domanda 1 non entra nel suo riquadro: 10 righe, ne "
+                       "stanno 2 (sarà tagliata)",
+                       "4:la risposta esatta della domanda 1 non entra nel riquadro della "
+                       "correzione: 8 righe, ne stanno 3 (sarà scritta più piccola)"};
+    QTest::newRow("fit_long_word")
+        << "fit_long_word.vlm" << "OLD" << 1
+        << QStringList{"4:la risposta 2 della domanda 1 non entra nel suo riquadro: una parola "
+                       "è più larga del riquadro"};
+    QTest::newRow("fit_record")
+        << "fit_record.vlm" << "NEW" << 1
+        << QStringList{"1:la risposta 2 della domanda 1 non entra nel suo riquadro: 3 righe, ne "
+                       "stanno 2"};
     QTest::newRow("no_marker") << "no_marker.vlm" << "OLD" << 2 << QStringList{"1:entro nove righe"};
     QTest::newRow("marker_letter") << "marker_letter.vlm" << "OLD" << 2
                                    << QStringList{"10:la risposta esatta 0 non è tra le 2"};
@@ -151,6 +195,14 @@ void TestCheck::refusedAsThePlayerRefuses_data()
     QTest::newRow("jpeg_picture")
         << "cane.jpg" << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11)
         << "un'immagine JPEG";
+    QTest::newRow("word_document")
+        << "verifica.vlm"
+        << QByteArray("PK\x03\x04\x14\0\0\0\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+                      "\x11\0\0\0word/document.xml", 47)
+        << "è un documento di Word";
+    QTest::newRow("old_word_document")
+        << "verifica.doc" << QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1\0\0\0\0", 12)
+        << "è un documento di Office";
     QTest::newRow("midi_music")
         << "inno.vlm" << QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14)
         << "una musica MIDI";
@@ -211,6 +263,78 @@ void TestCheck::recordFields()
 
     const CheckReport sound = checkQuizFile(fixture("missing_sound.vlm"));
     QCOMPARE(sound.questions.at(0).sound.value_or(QString()), QStringLiteral("suoni\\nessuno.wav"));
+}
+
+void TestCheck::textReport()
+{
+    // Briefly what the JSON holds: counts per file, the font measured with, then the warnings.
+    const QString sample = QDir(QStringLiteral(VELMO_EXAMPLES)).filePath("verifica.vlm");
+    const CheckReport clean = checkQuizFile(sample);
+    QVERIFY(!clean.font.isEmpty());
+    const QStringList lines = reportToText(clean).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), sample + ": quiz a record, 6 domande, 1 immagine, 2 suoni, "
+                                   "2 parti a tempo");
+    QVERIFY2(lines.at(1).contains(clean.font + " 12 punti"), qPrintable(lines.at(1)));
+    QCOMPARE(reportToText(clean, TextReport::WarningsOnly), QString());
+
+    const CheckReport warned = checkQuizFile(fixture("gap.vlm"));
+    const QString quiet = reportToText(warned, TextReport::WarningsOnly);
+    QCOMPARE(quiet, QStringLiteral("%1:3: %2\n").arg(fixture("gap.vlm"), warned.warnings.at(0).message));
+    QVERIFY(reportToText(warned).endsWith(quiet));
+}
+
+void TestCheck::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // text that standard output holds
+    QTest::addColumn<QString>("err"); // text that standard error holds
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Uso: velmo-check [OPZIONI] FILE..."
+                          << QString();
+    QTest::newRow("version") << QStringList{"--version"} << 0
+                             << QStringLiteral("velmo-check " VELMO_VERSION "\n") << QString();
+    QTest::newRow("unknown_option")
+        << QStringList{"--colori", fixture("clean_line.vlm")} << 2 << QString()
+        << "velmo-check: opzione sconosciuta: --colori\nUsa --help per vedere le opzioni.\n";
+    QTest::newRow("no_file") << QStringList{"--json"} << 2 << QString()
+                             << "nessun file da controllare";
+    QTest::newRow("missing_file")
+        << QStringList{"manca.vlm"} << 2 << "manca.vlm: Il file «manca.vlm» non esiste.\n"
+        << QString();
+    QTest::newRow("quiet_clean") << QStringList{"-q", fixture("clean_line.vlm")} << 0 << QString()
+                                 << QString();
+    QTest::newRow("quiet_warned") << QStringList{"--quiet", fixture("gap.vlm")} << 1
+                                  << fixture("gap.vlm") + ":3: la domanda 4" << QString();
+    QTest::newRow("json") << QStringList{"--json", fixture("fit_answer.vlm")} << 1
+                          << "\"message\": \"la risposta 2 della domanda 1 non entra" << QString();
+    QTest::newRow("option_after_file")
+        << QStringList{fixture("clean_line.vlm"), "--quiet"} << 0 << QString() << QString();
+}
+
+void TestCheck::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess process;
+    process.start(QStringLiteral(VELMO_CHECK_BINARY), arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QString stdOut = QString::fromUtf8(process.readAllStandardOutput());
+    const QString stdErr = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), status);
+    if (out.isEmpty())
+        QVERIFY2(stdOut.isEmpty(), qPrintable(stdOut));
+    else
+        QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
+    // Nothing but the program's own Italian words: no notes from Qt, no system error in English.
+    if (err.isEmpty())
+        QVERIFY2(stdErr.isEmpty(), qPrintable(stdErr));
+    else
+        QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
 }
 
 void TestCheck::samplesAreClean_data()
@@ -279,5 +403,5 @@ void TestCheck::checkerAndPlayerAgree()
     }
 }
 
-QTEST_GUILESS_MAIN(TestCheck)
+QTEST_MAIN(TestCheck)
 #include "tst_check.moc"

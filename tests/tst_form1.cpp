@@ -5,6 +5,7 @@
 #include "WindowPlace.h"
 #include "Translation.h"
 #include "CaptionText.h"
+#include "Form1Places.h"
 #include "frmAbout.h"
 
 #include <QAction>
@@ -41,6 +42,7 @@ private slots:
     void cleanup();
     void geometry_data();
     void geometry();
+    void textPlacesAsVelmoCheckMeasures();
     void initialState();
     void windowPlace_data();
     void windowPlace();
@@ -164,6 +166,23 @@ void TestForm1::geometry()
     QVERIFY(w);
     QCOMPARE(w->parentWidget()->objectName(), parent);
     QCOMPARE(w->geometry(), rect);
+}
+
+void TestForm1::textPlacesAsVelmoCheckMeasures()
+{
+    // velmo-check measures the texts in these sizes and fonts: the window must draw them so.
+    auto* question = m_form->findChild<CaptionLabel*>("lblVelmo");
+    auto* correction = m_form->findChild<CaptionLabel*>("txtAnswer");
+    QCOMPARE(question->contentsRect().size(), questionTextSize());
+    QCOMPARE(correction->contentsRect().size(), correctionTextSize());
+    QCOMPARE(question->font(), windowFont(true));
+    QCOMPARE(correction->font(), windowFont(true));
+    for (int i = 1; i <= 5; ++i) {
+        CaptionLabel* answer =
+            m_form->findChild<OptionButton*>(QStringLiteral("Option%1").arg(i))->captionLabel();
+        QCOMPARE(answer->contentsRect().size(), answerTextSize());
+        QCOMPARE(answer->font(), windowFont());
+    }
 }
 
 void TestForm1::initialState()

@@ -53,7 +53,7 @@ void TestTextFit::fit_data()
 
     // Places of the window: the question (lblVelmo), an answer's caption, a push button.
     const QSize question(270, 124);
-    const QSize answer(205, 49);
+    const QSize answer(213, 49);
     const QSize button(145, 40);
 
     QTest::newRow("short_answer_keeps_its_size")

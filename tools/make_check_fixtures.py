@@ -45,6 +45,31 @@ def main():
     write("open_quote_record.vlm", '1,"%s"\r\n2,"%s\r\n3,"%s"\r\n' % (record(), record(), record()))
     write("odd_text.vlm", b"Domanda\x81\r\n\r\nA\r\nB\r\n#1\r\n")
 
+    # Blocks that slipped: a line missing or one too many shifts what follows.
+    write("slip_answer_question.vlm", "Domanda?\r\n\r\nUno\r\nChe cosa?\r\n#1\r\n")
+    write("slip_no_picture_line.vlm", "Quanto fa 2+2?\r\nTre\r\nQuattro\r\n#2\r\n"
+          "Il cielo è blu?\r\n\r\nSì\r\nNo\r\n#1\r\n")
+    write("slip_marker_question.vlm", block + "#2\r\nSeconda?\r\n\r\nA\r\nB\r\n#1\r\n")
+    write("slip_picture_question.vlm", "#Foto\\cane.jpg\r\nChe animale è?\r\nCane\r\nGatto\r\n#1\r\n")
+    write("slip_no_marker.vlm", "Prima?\r\n\r\nA\r\nB\r\nSeconda?\r\n\r\nC\r\nD\r\nE\r\n"
+          "#3\r\nTerza?\r\n\r\nF\r\nG\r\n#1\r\n")
+    # Texts the window cannot show whole at their normal size.
+    write("fit_question.vlm", '"Nel 1861, dopo la spedizione dei Mille guidata da Giuseppe '
+          "Garibaldi e le annessioni dei ducati dell'Italia centrale, venne proclamato il Regno "
+          "d'Italia: quale città fu scelta come prima capitale del nuovo Stato, prima di Firenze "
+          'e di Roma?"\r\n\r\nTorino\r\nFirenze\r\nRoma\r\n#1\r\n')
+    write("fit_answer.vlm", "Che cos'è la grandine?\r\n\r\nPioggia\r\n"
+          "Una precipitazione atmosferica formata da piccoli chicchi di ghiaccio che cadono "
+          "durante i temporali estivi soprattutto in pianura e in collina e che possono rovinare i "
+          "raccolti dei campi e le automobili e i tetti delle case\r\n#2\r\n")
+    write("fit_long_word.vlm", "Quale parola è lunghissima?\r\n\r\nCasa\r\n"
+          "Precipitevolissimevolmente\r\n#2\r\n")
+    write("fit_record.vlm", records((1, record(
+        question="Osserva con grandissima attenzione la fotografia sullo schermo, poi scegli "
+                 "fra le risposte quella che ritieni più giusta",
+        answers=("Uno", "PRECIPITAZIONE ATMOSFERICA DI CHICCHI GHIACCIATI", "Tre", "Quattro",
+                 "Cinque"), mode="A", correct="2"))))
+
     write("clean_record.vlm", records((1, record()), (2, record(mode="A", correct="2"))))
     write("short_record.vlm", records((1, record()[:300]), (2, record())))
     write("number_range.vlm", records((1, record()), (40000, record())))
