@@ -14,9 +14,8 @@ bool withinAllocationLimit(QSize size, QImage::Format format)
     const int limitMb = QImageReader::allocationLimit();
     if (limitMb <= 0)
         return true;
-    const int depth = format == QImage::Format_Invalid
-        ? 32
-        : int(QImage::toPixelFormat(format).bitsPerPixel());
+    const int depth =
+        format == QImage::Format_Invalid ? 32 : int(QImage::toPixelFormat(format).bitsPerPixel());
     const qint64 bytesPerLine = ((qint64(size.width()) * depth + 31) >> 5) << 2;
     return bytesPerLine * size.height() <= qint64(limitMb) << 20;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and nothing when all are there.
 # The last line is for building the Debian package and checking it with its desktop files.
+# `deps.sh bench` adds what scripts/bench.sh needs besides: an X server without a screen.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,10 @@ packages=(
     fonts-dejavu-core
     dpkg-dev file desktop-file-utils appstream shared-mime-info libxml2-utils groff-base
 )
+
+if [ "${1:-}" = bench ]; then
+    packages+=(xvfb xauth)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

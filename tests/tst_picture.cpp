@@ -200,8 +200,8 @@ void TestPicture::refusedAsAWholeDecode()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    const QString path = name.isEmpty() ? m_dir.filePath("mancante.jpg")
-                                        : writeFile(m_dir.filePath(name), bytes);
+    const QString path =
+        name.isEmpty() ? m_dir.filePath("mancante.jpg") : writeFile(m_dir.filePath(name), bytes);
     QVERIFY2(QImageReader(path).read().isNull(), "a whole decode must fail for this file");
 
     // A picture on show stays as it was: size, place, pixels.
