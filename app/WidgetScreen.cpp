@@ -1,6 +1,7 @@
 #include "WidgetScreen.h"
 
 #include "Controls.h"
+#include "VelmoResources.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -16,6 +17,8 @@ WidgetScreen::WidgetScreen(QWidget& window, const Form1Layout& layout)
     : m_layout(layout)
     , m_timer1(&window)
     , m_dialogs(window)
+    , m_picture(QString::fromLatin1(kVelmoStartPicturePath))
+    , m_heldPart(layout.Picture1->rect())
 {
     m_clock.start();
     m_timer1.setObjectName(QStringLiteral("Timer1"));
@@ -52,6 +55,8 @@ QString WidgetScreen::caption(Control control) const
 void WidgetScreen::setVisible(Control control, bool visible)
 {
     m_layout.widget(control)->setVisible(visible);
+    if (control == Control::Picture1)
+        updatePicturePart();
 }
 
 void WidgetScreen::setEnabled(Control control, bool enabled)
@@ -77,17 +82,17 @@ void WidgetScreen::setFocus(Control control)
 
 bool WidgetScreen::loadPicture(const QString& path)
 {
-    if (path.isEmpty()) {
-        m_layout.Picture1->setPixmap(QPixmap());
-        return true;
+    PictureFile picture;
+    if (!path.isEmpty()) {
+        if (!picture.open(path))
+            return false;
+        m_layout.Picture1->resize(picture.size());
     }
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    m_layout.Picture1->setPixmap(QPixmap::fromImage(image));
-    m_layout.Picture1->resize(image.size());
+    m_picture = std::move(picture);
+    m_heldPart = QRect();
+    m_layout.Picture1->setContentsMargins(0, 0, 0, 0);
+    m_layout.Picture1->setPixmap(QPixmap());
+    updatePicturePart();
     return true;
 }
 
@@ -104,6 +109,24 @@ QSize WidgetScreen::frame4Size() const
 void WidgetScreen::movePicture(QPoint topLeft)
 {
     m_layout.Picture1->move(topLeft);
+    updatePicturePart();
+}
+
+void WidgetScreen::updatePicturePart()
+{
+    QLabel* picture = m_layout.Picture1;
+    // Frame4 clips Picture1: only the pixels inside the frame's rectangle are ever drawn.
+    QRect part = m_layout.Frame4->rect().intersected(picture->geometry());
+    part = picture->isHidden() || m_picture.isNull() || part.isEmpty()
+        ? QRect()
+        : part.translated(-picture->pos());
+    if (part == m_heldPart)
+        return;
+    m_heldPart = part;
+    QImage pixels = part.isEmpty() ? QImage() : m_picture.read(part);
+    // Held at its place in the picture: QLabel draws from the top-left of its contents.
+    picture->setContentsMargins(part.left(), part.top(), 0, 0);
+    picture->setPixmap(QPixmap::fromImage(std::move(pixels)));
 }
 
 void WidgetScreen::setTimerEnabled(bool enabled)

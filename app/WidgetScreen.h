@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Form1Layout.h"
+#include "PictureFile.h"
 #include "QuizScreen.h"
 
 #include <QElapsedTimer>
@@ -11,7 +12,9 @@ class QWidget;
 
 // What the player shows, on the widgets of the main window: each Control is the widget of the
 // same name, Timer1 a QTimer of one second, the clock the time since the window was made, and
-// the event pump Qt's own.
+// the event pump Qt's own. Picture1 takes the size of its picture but holds the pixels of only
+// the part that Frame4 shows, decoded when Picture1 is shown or moved and let go when it is
+// hidden.
 class WidgetScreen : public QuizScreen
 {
 public:
@@ -43,8 +46,14 @@ public:
     void pumpEvents(double deadline) override;
 
 private:
+    // Decodes the part of the picture that Frame4 shows at Picture1's place, or lets go of the
+    // pixels while Picture1 is hidden.
+    void updatePicturePart();
+
     const Form1Layout m_layout;
     QElapsedTimer m_clock;
     QTimer m_timer1;
     Dialogs m_dialogs;
+    PictureFile m_picture;
+    QRect m_heldPart; // the part of m_picture in Picture1's pixmap; empty when none is held
 };

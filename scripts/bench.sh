@@ -1,21 +1,49 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the benchmarks in Release in build-bench/ and runs them;
-# each prints its own figures.
+# Builds velmo and its benchmarks in Release in build-bench/ and prints every performance figure:
+# velmo against its baseline, the medians, their ratio (or difference) pair by pair with its
+# spread over rounds run in turn, and whether the goal is met. Not part of the tests: the
+# figures depend on the machine and on what else it is doing.
+#   scripts/bench.sh             every benchmark
+#   scripts/bench.sh WORD...     only the benchmarks whose name contains one of the words
+# A benchmark is one line in the list at the end: a name and the command that prints its figures.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/deps.sh"
-cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DVELMO_BUILD_TOOLS=ON
-benchmarks=(velmo-bench-wait velmo-bench-check velmo-bench-sound)
-targets=()
-for b in "${benchmarks[@]}"; do targets+=(--target "$b"); done
-cmake --build "$root/build-bench" --parallel "$(nproc)" "${targets[@]}"
+"$root/scripts/deps.sh" bench
+out="$root/build-bench"
+cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVELMO_BUILD_TOOLS=ON \
+    >/dev/null
+cmake --build "$out" --parallel "$(nproc)" >/dev/null
 
-export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-tools="$root/build-bench/tools"
-echo "== velmo-bench-wait"
-"$tools/bench_wait/velmo-bench-wait"
-echo "== velmo-bench-check"
-"$tools/bench_check/velmo-bench-check"
-echo "== velmo-bench-sound"
-"$tools/bench_sound/velmo-bench-sound"
+tools="$out/tools"
+pair="$tools/bench_pair/velmo-bench-pair"
+start="$out/app/velmo-probe-start"
+window="$tools/bench_startup/velmo-probe-window"
+x11=(xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb)
+export QT_QPA_PLATFORM=offscreen
+
+wanted=("$@")
+bench() {
+    local name=$1
+    shift
+    if [ ${#wanted[@]} -gt 0 ]; then
+        local word found=
+        for word in "${wanted[@]}"; do [[ $name == *"$word"* ]] && found=1; done
+        [ -n "$found" ] || return 0
+    fi
+    printf '\n== %s\n' "$name"
+    "$@" || echo "(the benchmark failed)"
+}
+
+# Start-up: velmo's own start-up and the bare window each quit after their first paint.
+floor=(--goal-time 1.15 --goal-memory 1.15)
+bench "start-up, offscreen" "$pair" "${floor[@]}" --baseline "bare window" \
+    "start-up to first paint, offscreen" -- "$start" -- "$window"
+bench "start-up, offscreen, against a window with a menu bar" "$pair" \
+    --baseline "window with a menu bar" "start-up to first paint, offscreen" \
+    -- "$start" -- "$window" --menu-bar
+bench "start-up, xcb (Xvfb)" "${x11[@]}" "$pair" "${floor[@]}" --baseline "bare window" \
+    "start-up to first paint, xcb" -- "$start" -- "$window"
+bench "picture question" "$tools/bench_picture/velmo-bench-picture"
+bench "sound commands" "$tools/bench_sound/velmo-bench-sound"
+bench "velmo-check" "$tools/bench_check/velmo-bench-check"
+bench "timed answer, processor time" "$tools/bench_wait/velmo-bench-wait"

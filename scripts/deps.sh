@@ -2,6 +2,7 @@
 # Installs the Debian packages the build and the tests need, and nothing when all are there.
 # The last two lines are for building the Debian package and checking it with its desktop files,
 # and for starting the installed player in a virtual X server.
+# `deps.sh bench` adds what scripts/bench.sh needs besides.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,10 @@ packages=(
     dpkg-dev file desktop-file-utils appstream shared-mime-info libxml2-utils groff-base
     xvfb xdotool imagemagick
 )
+
+if [ "${1:-}" = bench ]; then
+    packages+=(xauth)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QSize>
 #include <QString>
 
@@ -29,6 +30,27 @@ inline QString writePicture(const QString& path, QSize size, const QColor& colou
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     if (!image.save(path))
+        qFatal("cannot save %s", qPrintable(path));
+    return path;
+}
+
+// A picture in which every pixel differs from its neighbours (colour from its place, a fine
+// check pattern over it), so that pixels drawn a place off show; `progressive` for a
+// progressive JPEG.
+inline QString writePatternPicture(const QString& path, QSize size, bool progressive = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int check = ((x / 3 + y / 2) % 2) * 96;
+            line[x] = qRgb((x * 7) & 255, (y * 5) & 255, (x + y + check) & 255);
+        }
+    }
+    QImageWriter writer(path);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
         qFatal("cannot save %s", qPrintable(path));
     return path;
 }

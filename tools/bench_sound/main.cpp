@@ -1,12 +1,13 @@
-// Prints how long each sound command keeps the window's thread busy, for the sample WAV and
-// MIDI cues: "Open", "Play" and "close", the first run apart (it opens the audio output, and for
-// MIDI loads the sound font) and the median and slowest of the twenty that follow. Then how long
-// after the start of a cue ("Open" and "Play" in a row, as a question does) its sound is heard:
-// the time until SDL's disk driver, which writes one buffer and then waits as long as it lasts,
-// has written the first audible sample.
+// Prints how long each sound command keeps the window's thread busy, for the sample MIDI cue
+// against the sample WAV cue, in turn: "Open", "Play" and "close", the first run apart (it opens
+// the audio output, and for MIDI loads the sound font), then the median and spread of the twenty
+// that follow. Then how long after the start of a cue ("Open" and "Play" in a row, as a question
+// does) its sound is heard: the time until SDL's disk driver, which writes one buffer and then
+// waits as long as it lasts, has written the first audible sample.
 // velmo-bench-sound            plays into SDL's disk driver (works without a sound card)
 // velmo-bench-sound --no-output  with an audio driver that cannot open: every command must
 //                                still return at once
+#include "BenchFigures.h"
 #include "SoundCue.h"
 
 #include <QCoreApplication>
@@ -39,14 +40,6 @@ double millis(QElapsedTimer& timer)
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
     return ms;
-}
-
-QString summary(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return QStringLiteral("median %1 ms, slowest %2 ms")
-        .arg(ms.at(ms.size() / 2), 0, 'f', 3)
-        .arg(ms.back(), 0, 'f', 3);
 }
 
 // The byte offset of the first audible sample in the output between two offsets, or -1.
@@ -93,49 +86,72 @@ int main(int argc, char* argv[])
         cue.setFileName(QStringLiteral(VELMO_EXAMPLES) + QString::fromLatin1(file));
         cue.setCommand(QStringLiteral("Open"));
     };
-    for (const auto& c : cues) {
-        Timing t;
-        for (int i = 0; i <= 20; ++i) {
+    // Rounds alternate the wave and the MIDI cue; the first round of each is apart (it opens
+    // the audio output, and for MIDI loads the sound font).
+    Timing t[2];
+    for (int i = 0; i <= 20; ++i) {
+        for (int k = 0; k < 2; ++k) {
             QElapsedTimer timer;
             timer.start();
-            openCue(c.file, c.type);
+            openCue(cues[k].file, cues[k].type);
             const double open = millis(timer);
             cue.setCommand(QStringLiteral("Play"));
             const double play = millis(timer);
             cue.setCommand(QStringLiteral("close"));
             const double close = millis(timer);
             if (i == 0) {
-                t.firstOpen = open;
+                t[k].firstOpen = open;
                 continue;
             }
-            t.open.push_back(open);
-            t.play.push_back(play);
-            t.close.push_back(close);
+            t[k].open.push_back(open);
+            t[k].play.push_back(play);
+            t[k].close.push_back(close);
         }
-        out << c.name << (noOutput ? " (no audio output)" : "") << ":\n"
-            << "  first Open: " << QString::number(t.firstOpen, 'f', 3) << " ms\n"
-            << "  Open:  " << summary(t.open) << "\n"
-            << "  Play:  " << summary(t.play) << "\n"
-            << "  close: " << summary(t.close) << "\n";
     }
+    const QString baseline = QStringLiteral("wave");
+    const QString midi = QStringLiteral("MIDI");
+    const QString after = noOutput ? QStringLiteral(" (no audio output)") : QString();
+    out << "first \"Open\" of a run: wave " << QString::number(t[0].firstOpen, 'f', 3) << " ms"
+        << after << "\n";
+    out.flush();
+    // The goal holds for every MIDI cue once the quiz is open: the first one too.
+    bench::printAgainstLimit(QStringLiteral("first MIDI \"Open\" of a run%1")
+                                 .arg(noOutput ? after : QStringLiteral(" (loads the sound font)")),
+                             QStringLiteral("ms"), {t[1].firstOpen}, 16);
+    out.flush();
+    const struct
+    {
+        const char* name;
+        std::vector<double> Timing::*values;
+    } commands[] = {{"Open", &Timing::open}, {"Play", &Timing::play}, {"close", &Timing::close}};
+    for (const auto& command : commands) {
+        bench::Figure f(QStringLiteral("\"%1\" on the window's thread%2")
+                            .arg(QLatin1String(command.name), after),
+                        midi, baseline, QStringLiteral("ms"));
+        f.velmo = t[1].*command.values;
+        f.baseline = t[0].*command.values;
+        bench::print(f);
+    }
+    bench::printAgainstLimit(QStringLiteral("MIDI \"Open\" after the first of a run") + after,
+                             QStringLiteral("ms"), t[1].open, 16, true);
     if (noOutput)
         return 0;
 
-    for (const auto& c : cues) {
-        std::vector<double> latency;
-        for (int i = 0; i < 9; ++i) {
+    std::vector<double> latency[2];
+    for (int i = 0; i < 9; ++i) {
+        for (int k = 0; k < 2; ++k) {
             // A moment of silence first, so that the cue's own sound is the first one found.
             QThread::msleep(150);
             qint64 scanned = QFile(output).size();
             QElapsedTimer timer;
             timer.start();
-            openCue(c.file, c.type);
+            openCue(cues[k].file, cues[k].type);
             cue.setCommand(QStringLiteral("Play"));
             // The wall time until the driver has written the first audible sample.
             while (timer.elapsed() < 1000) {
                 const qint64 size = QFile(output).size();
                 if (size > scanned && firstAudible(output, scanned, size) >= 0) {
-                    latency.push_back(double(timer.nsecsElapsed()) / 1e6);
+                    latency[k].push_back(double(timer.nsecsElapsed()) / 1e6);
                     break;
                 }
                 scanned = std::max(scanned, size - 4);
@@ -143,13 +159,20 @@ int main(int argc, char* argv[])
             }
             cue.setCommand(QStringLiteral("close"));
         }
-        if (latency.empty()) {
-            out << c.name << ": not heard within a second of the cue\n";
-            continue;
-        }
-        out << c.name << " heard after the cue: " << summary(latency) << " ("
-            << QString::number(double(kBufferBytes) * 1000.0 / double(kBytesPerSecond), 'f', 1)
-            << " ms an output buffer)\n";
     }
+    if (latency[0].size() != 9 || latency[1].size() != 9) {
+        out << "a cue was not heard within a second of its start\n";
+        return 1;
+    }
+    const double buffer = double(kBufferBytes) * 1000.0 / double(kBytesPerSecond);
+    bench::Figure heard(QStringLiteral("heard after the cue's start"), midi, baseline,
+                        QStringLiteral("ms"));
+    heard.velmo = latency[1];
+    heard.baseline = latency[0];
+    bench::print(heard);
+    bench::printAgainstLimit(QStringLiteral("MIDI heard after the cue's start (two output "
+                                            "buffers of %1 ms)")
+                                 .arg(buffer, 0, 'f', 1),
+                             QStringLiteral("ms"), latency[1], 2 * buffer, true);
     return 0;
 }
