@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +51,18 @@ bool writeQuiz(const QString& path, int count)
     return file.write(bytes) == bytes.size();
 }
 
+// Counts the paint events of the widgets it watches.
+struct PaintCounter : QObject
+{
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 // One main window with its quiz, as the program has it.
 struct Window
 {
@@ -59,6 +72,15 @@ struct Window
             [path](const QString&) { return std::optional<QString>(path); });
         form.dialogs().setMessageBoxHandler([this](const QString& text) { messages << text; });
         form.show();
+        // Painting is timed too: the window must be on screen before anything is timed.
+        QElapsedTimer waited;
+        waited.start();
+        while (!(form.windowHandle() && form.windowHandle()->isExposed())
+               && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        form.installEventFilter(&paints);
+        for (QWidget* child : form.findChildren<QWidget*>())
+            child->installEventFilter(&paints);
     }
 
     // Opens the quiz through the menu; returns when its first question is painted.
@@ -87,6 +109,7 @@ struct Window
 
     SilentSoundControl sound;
     Form1 form{sound};
+    PaintCounter paints;
     QStringList messages;
 };
 
@@ -174,8 +197,12 @@ int main(int argc, char* argv[])
     for (int i = 0; i < questions; ++i) {
         inLarge.answer();
         inSmall.answer();
+        const int paintsBefore = inLarge.paints.count + inSmall.paints.count;
         largeQuestion.push_back(millis([&] { inLarge.next(); }));
         smallQuestion.push_back(millis([&] { inSmall.next(); }));
+        if (i == 0)
+            std::printf("widgets painted for one question in both windows: %d\n",
+                        inLarge.paints.count + inSmall.paints.count - paintsBefore);
         const QString expected = QStringLiteral("Domanda numero %1: quale risposta è giusta?")
                                      .arg(i + 2);
         if (inLarge.question() != expected || inSmall.question() != expected) {
