@@ -19,3 +19,9 @@ echo "== velmo-bench-check"
 "$tools/bench_check/velmo-bench-check"
 echo "== velmo-bench-sound"
 "$tools/bench_sound/velmo-bench-sound"
+
+# A record-format question in a 32,000-record file against one in a 100-record file, and opening
+# the large file against velmo-check on it.
+cmake --build "$root/build-bench" --parallel "$(nproc)" --target velmo-bench-records
+echo "== velmo-bench-records"
+"$tools/bench_records/velmo-bench-records"
