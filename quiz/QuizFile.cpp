@@ -68,6 +68,14 @@ bool isBmp(QByteArrayView bytes)
 
 } // namespace
 
+QuizFileStamp quizFileStamp(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {true, info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
 QString nonTextFileKind(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xFF\xD8\xFF"))

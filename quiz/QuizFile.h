@@ -27,6 +27,23 @@ struct QuizFileRead
     QuizTextEncoding encoding = QuizTextEncoding::Utf8;
 };
 
+// What tells, without reading it, that a quiz file was changed, replaced or removed: whether it
+// is there, its size and its last modification time.
+struct QuizFileStamp
+{
+    bool exists = false;
+    qint64 size = -1;
+    qint64 modified = 0; // milliseconds since the epoch
+    bool operator==(const QuizFileStamp& other) const
+    {
+        return exists == other.exists && size == other.size && modified == other.modified;
+    }
+    bool operator!=(const QuizFileStamp& other) const { return !(*this == other); }
+};
+
+// The stamp of the file at path as it is now; one look at the file system, nothing read.
+QuizFileStamp quizFileStamp(const QString& path);
+
 // Reads the file at path whole as quiz text, or says why it cannot be a quiz. Only a regular
 // file is opened, so a pipe or a device can never block or flood the program.
 QuizFileRead readQuizFile(const QString& path);

@@ -81,9 +81,15 @@ void QuizPlayer::Command1_Click()
     mnuApri_Click();
 }
 
+void QuizPlayer::closeQuizFile()
+{
+    m_recordFile.reset();
+    m_channel.close();
+}
+
 void QuizPlayer::mnuEsci_Click()
 {
-    m_channel.close();
+    closeQuizFile();
     closeSoundCue();
     m_ending = true;
     ++m_run;
@@ -132,7 +138,7 @@ void QuizPlayer::endQuizInProgress()
 {
     m_screen.setVisible(Control::Command1, false);
     // A quiz in progress ends here: its channel, its sound and any wait it is in.
-    m_channel.close();
+    closeQuizFile();
     closeSoundCue();
     ++m_run;
     // The countdown of an interrupted wait would otherwise stay on over the next quiz.
@@ -148,19 +154,29 @@ bool QuizPlayer::openQuiz(const QString& fileName)
     // Cancelled before any file was ever chosen: nothing was asked for, nothing changes.
     if (fileName.isEmpty())
         return false;
+    m_recordFile.reset();
+    // Taken before the read: a change made while the file is read shows at the next question.
+    const QuizFileStamp stamp = quizFileStamp(fileName);
     const QuizFileRead read = m_channel.openQuizFile(fileName);
     if (read.problem != QuizFileProblem::None) {
-        m_channel.close();
+        closeQuizFile();
         openFailed(quizFileProblemText(read, quizFileName(fileName)));
         return false;
     }
-    startQuiz(fileName);
+    beginQuiz(fileName, stamp);
     return true;
 }
 
 void QuizPlayer::startQuiz(const QString& fileName)
 {
+    beginQuiz(fileName, quizFileStamp(fileName));
+}
+
+void QuizPlayer::beginQuiz(const QString& fileName, const QuizFileStamp& stamp)
+{
     m_state.fileName = fileName;
+    m_recordFile.reset();
+    m_fileStamp = stamp;
     Velmo_version();
     cl_opt();
     m_screen.setVisible(Control::Picture1, false);

@@ -4,12 +4,12 @@
 #include "QuizFile.h"
 #include "QuizScreen.h"
 #include "QuizState.h"
+#include "RecordFormat.h"
 #include "SoundControl.h"
 
 #include <QString>
 
-class RecordIndex;
-struct RecordPair;
+#include <optional>
 
 // The code behind the main window: opening a quiz, both question cycles, the timed wait and
 // its tick, Confirm and both judgings. The window forwards its events to the handlers below and
@@ -74,6 +74,10 @@ private:
     void endQuizInProgress();
     // After an open that failed: an empty question area without buttons, then the message.
     void openFailed(const QString& message);
+    // Starts the quiz open on the channel, whose file had `stamp` when it was read.
+    void beginQuiz(const QString& fileName, const QuizFileStamp& stamp);
+    // Closes the quiz file and forgets its records.
+    void closeQuizFile();
     // The format of the quiz on the open channel, which then starts again at its first item.
     void Velmo_version();
     bool loadQuestionPicture(const QString& written);
@@ -86,6 +90,7 @@ private:
     // Record format. New_version is one question: find it, show it, offer the answer.
     void New_version();
     bool findNextRecord();
+    bool indexRecordFile();
     bool nextReadableRecord(RecordIndex& records);
     bool readRecord(const RecordPair& pair, QString* problem);
     bool lettura(QString* problem);
@@ -111,6 +116,22 @@ private:
     SoundControl& m_sound;
     QuizState m_state;
     QuizChannel m_channel;
+    QuizFileStamp m_fileStamp; // the quiz file's stamp when the text on the channel was read
+
+    // A record-format quiz while it is played: the text read from its file (the channel itself
+    // is closed between questions), its records by number and the file's stamp at that reading.
+    struct RecordFile
+    {
+        RecordFile(const QuizChannel& read, const QuizFileStamp& readStamp)
+            : stamp(readStamp)
+        {
+            text.openText(read.text(), read.encoding());
+        }
+        QuizChannel text;
+        RecordIndex records{text};
+        QuizFileStamp stamp;
+    };
+    std::optional<RecordFile> m_recordFile;
 
     QString m_dialogFileName;  // the dialog's memory of the name last chosen
     quint64 m_run = 0;         // changes when a quiz is opened or the program ends

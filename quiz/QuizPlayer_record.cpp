@@ -31,22 +31,41 @@ void QuizPlayer::New_version()
 }
 
 // Makes the next question that can be read the current one, parsed into the state. False at
-// the end of the quiz, or when the quiz file can no longer be read.
+// the end of the quiz, or when the quiz file can no longer be read; the file is closed then.
 bool QuizPlayer::findNextRecord()
 {
-    // The first question comes from the text read when the quiz was opened; later ones read the
-    // file again.
-    if (!m_channel.isOpen() && !m_channel.open(m_state.fileName)) {
+    if (!indexRecordFile()) {
         // The file was moved or deleted since the quiz was opened: the quiz ends here.
         m_screen.messageBox(
             QStringLiteral("Il file del quiz non si può più aprire: %1").arg(m_state.fileName),
             MessageIcon::Warning);
         return false;
     }
-    RecordIndex records(m_channel);
-    const bool found = nextReadableRecord(records);
-    m_channel.close();
+    const bool found = nextReadableRecord(m_recordFile->records);
+    if (!found)
+        closeQuizFile();
     return found;
+}
+
+// Makes m_recordFile the records of the quiz file as it is now. The text read when the quiz was
+// opened is indexed for the first question and kept; before each later question one look at
+// the file's size and modification time tells whether it changed, and only then is it read and
+// indexed again. False when the file can no longer be read.
+bool QuizPlayer::indexRecordFile()
+{
+    if (m_recordFile && quizFileStamp(m_state.fileName) == m_recordFile->stamp)
+        return true;
+    m_recordFile.reset();
+    if (!m_channel.isOpen()) {
+        m_fileStamp = quizFileStamp(m_state.fileName);
+        if (!m_channel.open(m_state.fileName))
+            return false;
+    }
+    // The text is shared, not copied, and then lives on only in m_recordFile.
+    m_recordFile.emplace(m_channel, m_fileStamp);
+    m_channel.close();
+    m_recordFile->records.readAll();
+    return true;
 }
 
 // Looks for the next question that can be read, from the one after questionNumber, and parses

@@ -2,7 +2,10 @@
 #include "QuizFileRules.h"
 #include "RecordQuiz.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -77,6 +80,8 @@ private slots:
     void endOfQuiz();
     void quizFileGoneBeforeNextQuestion();
     void firstQuestionFromTheFileAsOpened();
+    void fileChangedBetweenQuestions_data();
+    void fileChangedBetweenQuestions();
     void soundCue_data();
     void soundCue();
     void filesBesideTheQuizFirst();
@@ -419,6 +424,53 @@ void TestRecordCycle::firstQuestionFromTheFileAsOpened()
 
     // The file is read once on opening: its format and its first question come from that read.
     QCOMPARE(f.caption(Control::lblVelmo).mid(2).trimmed(), QStringLiteral("Prima"));
+    QVERIFY(f.screen.messages.isEmpty());
+}
+
+void TestRecordCycle::fileChangedBetweenQuestions_data()
+{
+    QTest::addColumn<QStringList>("replacement"); // written after the first question
+    QTest::addColumn<int>("secondsLater");        // its modification time against the first's
+    QTest::addColumn<QStringList>("played");      // from the second question on
+
+    // Question texts are padded to one width: the replacement has the first file's size.
+    QTest::newRow("same_size_and_time_not_read_again")
+        << QStringList{"1:Prima", "2:Diversa"} << 0 << QStringList{"Seconda", kEnd};
+    QTest::newRow("other_time_read_again")
+        << QStringList{"1:Prima", "2:Diversa"} << 2 << QStringList{"Diversa", kEnd};
+    QTest::newRow("other_size_read_again")
+        << QStringList{"1:Prima", "2:Cambiata", "3:Terza"} << 0
+        << QStringList{"Cambiata", "Terza", kEnd};
+    QTest::newRow("records_moved_read_again")
+        << QStringList{"2:Nuova seconda", "1:Prima", "3:Terza"} << -2
+        << QStringList{"Nuova seconda", "Terza", kEnd};
+}
+
+void TestRecordCycle::fileChangedBetweenQuestions()
+{
+    QFETCH(QStringList, replacement);
+    QFETCH(int, secondsLater);
+    QFETCH(QStringList, played);
+    PlayerFixture f;
+    const QString path = write("modifica.vlm", quizFrom({"1:Prima", "2:Seconda"}));
+    const QDateTime written = QFileInfo(path).lastModified();
+    f.open(path);
+    QCOMPARE(shown(f), QStringLiteral("Prima"));
+
+    write("modifica.vlm", quizFrom(replacement));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.setFileTime(written.addSecs(secondsLater), QFileDevice::FileModificationTime));
+    file.close();
+
+    QStringList seen;
+    for (int i = 0; i < played.size(); ++i) {
+        f.screen.clickOption(1);
+        f.player.cmdOK_Click();
+        f.player.cmdNewVelmo_Click();
+        seen << shown(f);
+    }
+    QCOMPARE(seen, played);
     QVERIFY(f.screen.messages.isEmpty());
 }
 
