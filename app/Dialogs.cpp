@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QTreeView>
 
@@ -96,6 +97,18 @@ QuizFileDialog::~QuizFileDialog()
     m_columns->showSection(kType);
 }
 
+// Qt's file dialog reads its history, its last folder and its layout from the user's settings
+// ("QtProject.conf" in the configuration folder) when it is made, and writes them back, with the
+// folders of the quizzes opened, when it is destroyed; there is no option against it. The
+// program keeps nothing between runs, so the user's settings of this process are put inside its
+// own read-only resources, where no folder or file can be made: the dialog finds nothing there
+// and its writing fails quietly, before any file is touched.
+void keepNoSettings()
+{
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral(":/velmo/no-settings"));
+}
+
 } // namespace
 
 void Dialogs::messageBox(const QString& text, MessageIcon icon)
@@ -127,6 +140,7 @@ std::optional<QString> Dialogs::chooseFile(const QString& filters, int selectedF
 QFileDialog* Dialogs::makeFileDialog(const QString& filters, int selectedFilter,
                                      const QString& lastFileName)
 {
+    keepNoSettings();
     auto* dialog = new QuizFileDialog(&m_window);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setFileMode(QFileDialog::ExistingFile);

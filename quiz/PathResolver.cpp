@@ -2,7 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
+
+#include <utility>
+
+#include <utility>
 
 namespace {
 
@@ -11,45 +16,97 @@ bool isFile(const QString& path)
     return QFileInfo(path).isFile();
 }
 
-// The file that parts[index..] name below dir: at each level the entry of that exact name,
-// else every entry whose name matches ignoring case, in name order. Each candidate is followed
-// down to the end, since two folders may differ only in case and one of them may lack the
-// file, and an entry of the right name may be a folder where a file is wanted.
-QString findBelow(const QString& dir, const QStringList& parts, qsizetype index)
+// One search for the components of a path below a folder. A folder reached twice for the same
+// component (through two names that differ only in case, or a link back to a folder already
+// searched) is searched once: without that, each pair of case twins on the way would double
+// the work, and twin links to "." would make it grow exponentially with the path.
+class CaseSearch
 {
-    const QString& part = parts.at(index);
-    const bool last = index == parts.size() - 1;
-    const auto follow = [&](const QString& path) -> QString {
-        if (last)
-            return isFile(path) ? path : QString();
-        return QFileInfo(path).isDir() ? findBelow(path, parts, index + 1) : QString();
-    };
+public:
+    CaseSearch(const QStringList& parts, PathLookupCost* cost) : m_parts(parts), m_cost(cost) {}
 
-    const QString direct = QDir(dir).filePath(part);
-    if (QString found = follow(direct); !found.isEmpty())
-        return found;
-    if (part == u"." || part == u"..")
-        return QString();
-    const QStringList entries = QDir(dir).entryList(
-        (last ? QDir::Files : QDir::Dirs) | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDir::Name);
-    for (const QString& entry : entries) {
-        if (entry == part || entry.compare(part, Qt::CaseInsensitive) != 0)
-            continue;
-        if (QString found = follow(QDir(dir).filePath(entry)); !found.isEmpty())
+    // The file that parts[index..] name below dir: at each level the entry of that exact name,
+    // else every entry whose name matches ignoring case, in name order. Each candidate is
+    // followed down to the end, since two folders may differ only in case and one of them may
+    // lack the file, and an entry of the right name may be a folder where a file is wanted.
+    QString findBelow(const QString& dir, qsizetype index)
+    {
+        std::pair<QString, qsizetype> key{QFileInfo(dir).canonicalFilePath(), index};
+        if (key.first.isEmpty() || m_visited.contains(key))
+            return QString();
+        m_visited.insert(std::move(key));
+
+        const QString& part = m_parts.at(index);
+        const bool last = index == m_parts.size() - 1;
+        const auto follow = [&](const QString& path) -> QString {
+            if (last)
+                return isFile(path) ? path : QString();
+            return QFileInfo(path).isDir() ? findBelow(path, index + 1) : QString();
+        };
+
+        const QString direct = QDir(dir).filePath(part);
+        if (QString found = follow(direct); !found.isEmpty())
             return found;
+        if (part == u"." || part == u"..")
+            return QString();
+        if (m_cost)
+            ++m_cost->folderListings;
+        const QStringList entries = QDir(dir).entryList(
+            (last ? QDir::Files : QDir::Dirs) | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDir::Name);
+        for (const QString& entry : entries) {
+            if (entry == part || entry.compare(part, Qt::CaseInsensitive) != 0)
+                continue;
+            if (QString found = follow(QDir(dir).filePath(entry)); !found.isEmpty())
+                return found;
+        }
+        return QString();
     }
-    return QString();
+
+private:
+    const QStringList& m_parts;
+    PathLookupCost* m_cost;
+    QSet<std::pair<QString, qsizetype>> m_visited; // canonical folder, component index
+};
+
+// The components of path with "." and ".." taken on the text, as Windows takes them: a ".."
+// removes the component before it, and at the root it stays at the root. Only a relative path
+// keeps its leading ".." components.
+QStringList plainParts(const QString& path)
+{
+    const bool absolute = path.startsWith(u'/');
+    QStringList parts;
+    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == u".")
+            continue;
+        if (part == u"..") {
+            if (!parts.isEmpty() && parts.constLast() != u"..")
+                parts.removeLast();
+            else if (!absolute)
+                parts.append(part);
+            continue;
+        }
+        parts.append(part);
+    }
+    return parts;
 }
 
-QString exactOrIgnoringCase(const QString& path)
+QString joined(const QStringList& parts, bool absolute)
 {
-    if (isFile(path))
-        return path;
-    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    return (absolute ? QStringLiteral("/") : QString()) + parts.join(u'/');
+}
+
+// The file at path, or, when no file has that exact path, the file found ignoring case.
+QString exactOrIgnoringCase(const QString& path, PathLookupCost* cost)
+{
+    const bool absolute = path.startsWith(u'/');
+    const QStringList parts = plainParts(path);
     if (parts.isEmpty())
         return QString();
-    return findBelow(path.startsWith(u'/') ? QStringLiteral("/") : QStringLiteral("."), parts, 0);
+    if (const QString plain = joined(parts, absolute); isFile(plain))
+        return plain;
+    CaseSearch search(parts, cost);
+    return search.findBelow(absolute ? QStringLiteral("/") : QStringLiteral("."), 0);
 }
 
 bool hasDriveLetter(const QString& path)
@@ -59,7 +116,8 @@ bool hasDriveLetter(const QString& path)
 
 } // namespace
 
-QString resolveQuizPath(const QString& written, const QString& quizFile, const QString& currentDir)
+QString resolveQuizPath(const QString& written, const QString& quizFile, const QString& currentDir,
+                        PathLookupCost* cost)
 {
     if (written.isEmpty())
         return QString();
@@ -79,7 +137,7 @@ QString resolveQuizPath(const QString& written, const QString& quizFile, const Q
             if (tried.contains(path))
                 continue;
             tried.append(path);
-            if (QString found = exactOrIgnoringCase(path); !found.isEmpty())
+            if (QString found = exactOrIgnoringCase(path, cost); !found.isEmpty())
                 return found;
         }
     }
@@ -91,13 +149,18 @@ QString resolveQuizPath(const QString& written, const QString& quizFile, const Q
     // An absolute path from another machine ("C:\Quiz\img\a.bmp", "\Quiz\img\a.bmp",
     // "\\server\Quiz\img\a.bmp"): the quiz was moved with its files, so its trailing parts
     // are looked for in the quiz file's folder, the longest first.
-    const QDir quizDir = folders.first();
-    QStringList parts = (drive ? slashed.mid(2) : slashed).split(u'/', Qt::SkipEmptyParts);
-    while (!parts.isEmpty()) {
-        if (QString found = exactOrIgnoringCase(quizDir.filePath(parts.join(u'/')));
-            !found.isEmpty())
+    // Every trailing part is looked for in one search, so a folder already searched for a
+    // component is not searched again for a shorter tail.
+    const QStringList quizDirParts = plainParts(folders.first().absolutePath());
+    const QStringList tail = plainParts(u'/' + (drive ? slashed.mid(2) : slashed));
+    const QStringList parts = quizDirParts + tail;
+    const QString quizDir = joined(quizDirParts, true);
+    CaseSearch search(parts, cost);
+    for (qsizetype first = quizDirParts.size(); first < parts.size(); ++first) {
+        if (const QString plain = joined(parts.mid(first), false); isFile(quizDir + u'/' + plain))
+            return quizDir + u'/' + plain;
+        if (QString found = search.findBelow(quizDir, first); !found.isEmpty())
             return found;
-        parts.removeFirst();
     }
     return QString();
 }

@@ -2,9 +2,17 @@
 
 #include <QString>
 
-// Finds a picture or sound file named inside a quiz file written on Windows. Tries, in order,
-// and at each step first the exact name, then a case-insensitive match of every component
-// (trying each folder whose name differs only in case):
+// How much work a lookup did: tests and tools use it to bound the cost of a path.
+struct PathLookupCost
+{
+    int folderListings = 0; // folders read to match a name ignoring case
+};
+
+// Finds a picture or sound file named inside a quiz file written on Windows. The path is first
+// made plain: "." and ".." steps are taken on the text of the path, as Windows does, before
+// anything is looked up. Then tries, in order, and at each step first the exact name, then a
+// case-insensitive match of every component (trying each folder whose name differs only in
+// case, each real folder at most once per component):
 //   1. the path as written, a relative one against the folder of the quiz file;
 //   2. the same with backslashes read as folder separators;
 //   3. steps 1 and 2 with a relative path against currentDir;
@@ -12,4 +20,7 @@
 //      ("\Quiz\img\a.bmp") or from a share ("\\server\Quiz\img\a.bmp"), its trailing
 //      parts ("Quiz/img/a.bmp", "img/a.bmp", "a.bmp") against the folder of the quiz file.
 // Returns the path of an existing regular file, or an empty string. Never creates anything.
-QString resolveQuizPath(const QString& written, const QString& quizFile, const QString& currentDir);
+// The number of folders read grows at most with the path's length times the number of real
+// folders that match it ignoring case; cost, when given, counts them.
+QString resolveQuizPath(const QString& written, const QString& quizFile, const QString& currentDir,
+                        PathLookupCost* cost = nullptr);

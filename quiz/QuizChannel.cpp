@@ -68,6 +68,7 @@ void QuizChannel::rewind()
     m_itemEndedLine = false;
     m_itemUnterminated = false;
     m_itemQuoted = false;
+    m_itemCut = false;
     m_itemCount = 0;
 }
 
@@ -147,6 +148,9 @@ QStringView QuizChannel::readItem(bool* ok)
             --end;
         item = QStringView(m_text).sliced(start, end - start);
     }
+    m_itemCut = item.size() > kLongestItem;
+    if (m_itemCut)
+        item.truncate(kLongestItem);
 
     if (m_pos < m_text.size() && m_text.at(m_pos) == u',') {
         ++m_pos;

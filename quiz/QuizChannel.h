@@ -16,10 +16,16 @@
 // with a double quote runs to the next double quote, across line ends, and what follows the
 // closing quote up to the next separator is skipped; an unquoted item keeps quotes inside it
 // and loses its trailing blanks and tabs; an unterminated quoted item runs to the end of the
-// file. NUL characters are dropped and an end-of-file mark (Ctrl+Z) ends the file.
+// file. NUL characters are dropped and an end-of-file mark (Ctrl+Z) ends the file. An item
+// longer than kLongestItem characters keeps only its first kLongestItem; the rest of it, up to
+// its separator, is read past.
 class QuizChannel
 {
 public:
+    // More than any text area of the window shows at its smallest size, and few enough for any
+    // text to be laid out at once: a 10 MB line would keep the window busy for seconds.
+    static constexpr qsizetype kLongestItem = 4096;
+
     // Opens a quiz file for input, read whole by readQuizFile, and says why it cannot be played
     // as a quiz (QuizFileProblem::None when it can; the text goes to the channel, not into the
     // result). An empty file opens at its end; a file that cannot be read as text leaves the
@@ -56,6 +62,8 @@ public:
     bool itemQuoted() const { return m_itemQuoted; }
     // True when the item last read was a quoted item without its closing quote.
     bool itemUnterminated() const { return m_itemUnterminated; }
+    // True when the item last read was longer than kLongestItem and was cut.
+    bool itemCut() const { return m_itemCut; }
 
     // Called after every item read, with its text, for tools that watch what a reader reads
     // (the item's line and ending are available through the accessors above).
@@ -78,6 +86,7 @@ private:
     bool m_itemEndedLine = false;
     bool m_itemUnterminated = false;
     bool m_itemQuoted = false;
+    bool m_itemCut = false;
     int m_itemCount = 0;
     std::function<void(QStringView)> m_observer;
     bool m_open = false;

@@ -11,6 +11,8 @@ private slots:
     void items();
     void itemLines();
     void readingPastTheEndFails();
+    void longItemsAreCut_data();
+    void longItemsAreCut();
     void encoding_data();
     void encoding();
     void plainText_data();
@@ -91,6 +93,56 @@ void TestItemReader::readingPastTheEndFails()
     QVERIFY(channel.atEnd());
     QVERIFY(!channel.open(QStringLiteral("/nonexistent/quiz.vlm")));
     QVERIFY(!channel.isOpen());
+}
+
+void TestItemReader::longItemsAreCut_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<qsizetype>>("sizes"); // characters of each item read
+    QTest::addColumn<QList<bool>>("cut");
+    QTest::addColumn<QList<int>>("lines");
+
+    const qsizetype limit = QuizChannel::kLongestItem;
+    const QByteArray tenMegabytes(10 * 1024 * 1024, 'a');
+    QTest::newRow("exactly_the_limit")
+        << QByteArray(limit, 'a') + ",b" << QList<qsizetype>{limit, 1} << QList<bool>{false, false}
+        << QList<int>{1, 1};
+    QTest::newRow("one_over_the_limit")
+        << QByteArray(limit + 1, 'a') + ",b" << QList<qsizetype>{limit, 1}
+        << QList<bool>{true, false} << QList<int>{1, 1};
+    QTest::newRow("10_mb_line_without_end")
+        << tenMegabytes << QList<qsizetype>{limit} << QList<bool>{true} << QList<int>{1};
+    QTest::newRow("10_mb_line_then_an_item")
+        << tenMegabytes + "\r\nb" << QList<qsizetype>{limit, 1} << QList<bool>{true, false}
+        << QList<int>{1, 2};
+    QTest::newRow("10_mb_unterminated_quote")
+        << "\"" + tenMegabytes << QList<qsizetype>{limit} << QList<bool>{true} << QList<int>{1};
+    // The line ends inside the part read past still count.
+    QTest::newRow("quoted_across_a_million_lines")
+        << "\"" + QByteArray("x\r\n").repeated(1000000) + "\",b\r\nc"
+        << QList<qsizetype>{limit, 1, 1} << QList<bool>{true, false, false}
+        << QList<int>{1, 1000001, 1000002};
+}
+
+void TestItemReader::longItemsAreCut()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<qsizetype>, sizes);
+    QFETCH(QList<bool>, cut);
+    QFETCH(QList<int>, lines);
+    QuizChannel channel;
+    channel.openBytes(bytes);
+    QList<qsizetype> readSizes;
+    QList<bool> readCut;
+    QList<int> readLines;
+    while (!channel.atEnd() && readSizes.size() < 10) {
+        readSizes << channel.readItem().size();
+        readCut << channel.itemCut();
+        readLines << channel.itemLine();
+    }
+    QCOMPARE(readSizes, sizes);
+    QCOMPARE(readCut, cut);
+    QCOMPARE(readLines, lines);
 }
 
 void TestItemReader::encoding_data()

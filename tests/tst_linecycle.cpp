@@ -51,6 +51,8 @@ private slots:
     void judgedOnce();
     void commasInLines();
     void windows1252Text();
+    void hugeLines_data();
+    void hugeLines();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -466,3 +468,45 @@ void TestLineCycle::windows1252Text()
 
 QTEST_GUILESS_MAIN(TestLineCycle)
 #include "tst_linecycle.moc"
+
+void TestLineCycle::hugeLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("question"); // "long": the first characters of the long line
+    QTest::addColumn<QString>("option1");
+    QTest::addColumn<bool>("confirm");
+
+    const QByteArray huge = QByteArray("parola ").repeated(10 * 1024 * 1024 / 7);
+    QTest::newRow("question_of_10_mb")
+        << huge + "\r\n\r\nuno\r\ndue\r\n#1\r\n" << "long" << "uno" << true;
+    QTest::newRow("answer_of_10_mb")
+        << "Domanda\r\n\r\n" + huge + "\r\ndue\r\n#2\r\n" << "\r\nDomanda" << "long" << true;
+    // The only line is the question of a block that never ends: the summary follows at once.
+    QTest::newRow("one_line_of_10_mb_without_end") << huge << summary(0) << "" << false;
+}
+
+void TestLineCycle::hugeLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, question);
+    QFETCH(QString, option1);
+    QFETCH(bool, confirm);
+
+    PlayerFixture f;
+    f.open(write("q.vlm", bytes));
+    QCOMPARE(f.screen.messages, QStringList());
+    const qsizetype limit = QuizChannel::kLongestItem;
+    const QString longText = QStringLiteral("parola ").repeated(limit / 7 + 1).left(limit);
+    QCOMPARE(f.caption(Control::lblVelmo),
+             question == u"long" ? QStringLiteral("\r\n") + longText : question);
+    QCOMPARE(f.caption(optionControl(1)), option1 == u"long" ? longText : option1);
+    QCOMPARE(f.visible(Control::cmdOK), confirm);
+    // No control is ever given more than one item's worth of text.
+    for (const auto& [control, state] : f.screen.controls)
+        QVERIFY2(state.caption.size() <= limit + 2, qPrintable(state.caption.left(20)));
+    if (confirm) {
+        f.screen.clickOption(1);
+        f.player.cmdOK_Click();
+        QCOMPARE(f.caption(Control::Text1).toInt() + f.caption(Control::Text2).toInt(), 1);
+    }
+}

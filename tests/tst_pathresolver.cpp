@@ -2,6 +2,8 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +13,8 @@
 //   quiz/Doppia/y.bmp  quiz/doppia/x.bmp  quiz/nome.bmp/ (a folder)  quiz/Nome.bmp
 //   cwd/a.bmp  cwd/locale.bmp  cwd/immagini/cane.jpg  cwd/foto/gatto.bmp  cwd/sotto/solo.bmp
 //   altrove/z.bmp
+//   quiz/gemelli/Pod/  quiz/gemelli/pod/x.bmp  (folders that differ only in case)
+//   quiz/giro/y.bmp  quiz/giro/Giro -> quiz/giro  quiz/giro/giro -> quiz/giro  (twin links)
 class TestPathResolver : public QObject
 {
     Q_OBJECT
@@ -19,6 +23,8 @@ private slots:
     void resolve_data();
     void resolve();
     void nothingWithoutQuizFile();
+    void boundedCost_data();
+    void boundedCost();
 
 private:
     void touch(const QString& relative);
@@ -40,6 +46,11 @@ void TestPathResolver::initTestCase()
                              "altrove/z.bmp"})
         touch(QString::fromLatin1(name));
     QVERIFY(QDir().mkpath(m_root.filePath("quiz/nome.bmp")));
+    touch("quiz/gemelli/pod/x.bmp");
+    QVERIFY(QDir().mkpath(m_root.filePath("quiz/gemelli/Pod")));
+    touch("quiz/giro/y.bmp");
+    for (const char* twin : {"quiz/giro/Giro", "quiz/giro/giro"})
+        QVERIFY(QFile::link(m_root.filePath("quiz/giro"), m_root.filePath(twin)));
 }
 
 void TestPathResolver::resolve_data()
@@ -95,6 +106,46 @@ void TestPathResolver::nothingWithoutQuizFile()
     // Only the current folder is searched when no quiz file is known.
     QCOMPARE(resolveQuizPath("doppia\\x.bmp", QString(), m_root.filePath("cwd")), QString());
     QVERIFY(!resolveQuizPath("LOCALE.BMP", QString(), m_root.filePath("cwd")).isEmpty());
+}
+
+void TestPathResolver::boundedCost_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("found"); // relative to the root; empty = nothing found
+
+    // Each "dir\..\" pair and each pair of case twins once doubled the folders read: 24 steps
+    // meant millions of them. Now a few reads per component of the written path are enough.
+    const QString upAndDown = QStringLiteral("\\..\\pod").repeated(24);
+    const QString twinLinks = QStringLiteral("\\GIRO").repeated(24);
+    QTest::newRow("up_and_down_missing") << "gemelli\\Pod" + upAndDown + "\\manca.bmp" << "";
+    QTest::newRow("up_and_down_case") << "gemelli\\Pod" + upAndDown + "\\X.BMP"
+                                      << "quiz/gemelli/pod/x.bmp";
+    QTest::newRow("up_and_down_absolute")
+        << "@root/quiz/gemelli/POD" + QString(upAndDown).replace(u'\\', u'/') + "/manca.bmp" << "";
+    QTest::newRow("up_and_down_drive_tail") << "C:\\Q\\gemelli\\Pod" + upAndDown + "\\X.bmp"
+                                            << "quiz/gemelli/pod/x.bmp";
+    QTest::newRow("twin_links_missing") << "giro" + twinLinks + "\\manca.bmp" << "";
+    QTest::newRow("twin_links_case") << "giro" + twinLinks + "\\Y.BMP" << "quiz/giro/y.bmp";
+    QTest::newRow("twin_links_drive_tail") << "C:\\altro" + twinLinks + "\\manca.bmp" << "";
+}
+
+void TestPathResolver::boundedCost()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, found);
+    written.replace(QStringLiteral("@root"), m_root.path());
+    PathLookupCost cost;
+    const QString result = resolveQuizPath(written, m_root.filePath("quiz/quiz.vlm"),
+                                           m_root.filePath("cwd"), &cost);
+    if (found.isEmpty())
+        QCOMPARE(result, QString());
+    else
+        QCOMPARE(QFileInfo(result).canonicalFilePath(),
+                 QFileInfo(m_root.filePath(found)).canonicalFilePath());
+    const qsizetype components = written.split(QRegularExpression("[/\\\\]")).size();
+    QVERIFY2(cost.folderListings <= 4 * components,
+             qPrintable(QString::number(cost.folderListings) + " folders read for "
+                        + QString::number(components) + " components"));
 }
 
 QTEST_GUILESS_MAIN(TestPathResolver)
