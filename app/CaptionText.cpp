@@ -53,6 +53,6 @@ QString captionToHtml(const QString& caption)
             html += QString(c).toHtmlEscaped();
         }
     }
-    return QStringLiteral("<span style=\"white-space: pre-wrap\">") + html
-        + QStringLiteral("</span>");
+    return QStringLiteral("<span style=\"white-space: pre-wrap\">") + html +
+           QStringLiteral("</span>");
 }

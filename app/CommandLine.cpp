@@ -27,8 +27,8 @@ QList<QCommandLineOption> programOptions()
 // One line of the help: the names (and the value) at left, the description in a column.
 QString helpLine(const QString& names, const QString& description, int column)
 {
-    return QStringLiteral("  ") + names.leftJustified(column) + QStringLiteral("  ") + description
-        + u'\n';
+    return QStringLiteral("  ") + names.leftJustified(column) + QStringLiteral("  ") + description +
+           u'\n';
 }
 
 QString helpText(const QList<QCommandLineOption>& options)
@@ -48,14 +48,15 @@ QString helpText(const QList<QCommandLineOption>& options)
     for (const QString& shown : names)
         column = qMax(column, int(shown.size()));
 
-    QString text = kUsage + u'\n'
-        + QStringLiteral("Fa svolgere quiz a scelta multipla per l'autovalutazione a scuola.\n"
-                         "Con FILE apre subito quel quiz, come se fosse scelto con File > Apri.\n"
-                         "\nOpzioni:\n");
+    QString text =
+        kUsage + u'\n' +
+        QStringLiteral("Fa svolgere quiz a scelta multipla per l'autovalutazione a scuola.\n"
+                       "Con FILE apre subito quel quiz, come se fosse scelto con File > Apri.\n"
+                       "\nOpzioni:\n");
     for (qsizetype i = 0; i < options.size(); ++i)
         text += helpLine(names.at(i), options.at(i).description(), column);
-    text += QStringLiteral("\nArgomenti:\n")
-        + helpLine(file, QStringLiteral("Il file del quiz da aprire (di solito .vlm)."), column);
+    text += QStringLiteral("\nArgomenti:\n") +
+            helpLine(file, QStringLiteral("Il file del quiz da aprire (di solito .vlm)."), column);
     return text;
 }
 
@@ -63,8 +64,8 @@ CommandLine error(const QString& fault)
 {
     CommandLine command;
     command.action = CommandLine::Action::Error;
-    command.text = kProgram + QStringLiteral(": ") + fault + u'\n' + kUsage + u'\n'
-        + QStringLiteral("Le opzioni sono descritte da «velmo --help».\n");
+    command.text = kProgram + QStringLiteral(": ") + fault + u'\n' + kUsage + u'\n' +
+                   QStringLiteral("Le opzioni sono descritte da «velmo --help».\n");
     return command;
 }
 
@@ -83,9 +84,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
         if (unknown.isEmpty())
             return error(parser.errorText());
         const QString first = unknown.constFirst();
-        return error(QStringLiteral("opzione sconosciuta: %1%2.")
-                         .arg(first.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
-                              first));
+        return error(
+            QStringLiteral("opzione sconosciuta: %1%2.")
+                .arg(first.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), first));
     }
 
     CommandLine command;

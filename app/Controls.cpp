@@ -71,8 +71,7 @@ const TextFit& FitCache::get(const QString& text, const QFont& font, QSize size,
     return *m_fit;
 }
 
-CaptionLabel::CaptionLabel(QWidget* parent)
-    : QLabel(parent)
+CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::RichText);
     setWordWrap(true);
@@ -105,9 +104,7 @@ void CaptionLabel::paintEvent(QPaintEvent*)
     drawFitted(painter, contentsRect(), shownText(), font(), alignment(), m_shown, colour);
 }
 
-OptionButton::OptionButton(QWidget* parent)
-    : QRadioButton(parent)
-    , m_label(new CaptionLabel(this))
+OptionButton::OptionButton(QWidget* parent) : QRadioButton(parent), m_label(new CaptionLabel(this))
 {
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Clicks on the caption reach the option.
@@ -126,8 +123,8 @@ void OptionButton::resizeEvent(QResizeEvent* event)
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRect indicator = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
-    const int left = indicator.right() + 1
-        + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, this);
+    const int left = indicator.right() + 1 +
+                     style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, this);
     m_label->setGeometry(left, 0, qMax(0, width() - left), height());
 }
 

@@ -58,8 +58,7 @@ private:
     QHeaderView* m_columns = nullptr;
 };
 
-QuizFileDialog::QuizFileDialog(QWidget* parent)
-    : QFileDialog(parent)
+QuizFileDialog::QuizFileDialog(QWidget* parent) : QFileDialog(parent)
 {
     setOption(QFileDialog::DontUseNativeDialog);
     if (auto* files = findChild<QTreeView*>(QStringLiteral("treeView"))) {
@@ -78,8 +77,8 @@ QuizFileDialog::QuizFileDialog(QWidget* parent)
     auto* places = findChild<QListView*>(QStringLiteral("sidebar"));
     auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
     if (places && splitter && splitter->count() == 2) {
-        const int placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth()
-            + metrics.averageCharWidth() * 2;
+        const int placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                                metrics.averageCharWidth() * 2;
         splitter->setSizes({placesWidth, width() - placesWidth});
     }
 }

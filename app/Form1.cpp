@@ -23,16 +23,14 @@
 #include <vector>
 
 Form1::Form1(SoundControl& sound, QWidget* parent)
-    : QMainWindow(parent)
-    , m_screen(*this, layOutForm1(*this))
-    , m_controls(m_screen.layout())
-    , m_player(m_screen, sound)
+    : QMainWindow(parent), m_screen(*this, layOutForm1(*this)), m_controls(m_screen.layout()),
+      m_player(m_screen, sound)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("VELMO  2002 - gli autori di VELMO"));
     setWindowIcon(velmoIcon());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     buildMenu();
     resize(792, 554 + menuBar()->sizeHint().height());
     setAcceptDrops(true);

@@ -67,7 +67,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
 // Frame1: the question, its five answers and the three buttons that share one place.
 void addQuestionFrame(QWidget* client, Form1Layout& f)
 {
-    f.Frame1 = makeFrame(client, "Frame1", QStringLiteral("Domanda:"), twipsToPixels(15, 15, 4410, 7890));
+    f.Frame1 =
+        makeFrame(client, "Frame1", QStringLiteral("Domanda:"), twipsToPixels(15, 15, 4410, 7890));
     f.lblVelmo =
         makeLabel(f.Frame1, "lblVelmo", QString(), kQuestionPlace, true, true, kLightYellow);
     f.options = new QButtonGroup(client);
@@ -93,8 +94,8 @@ void addQuestionFrame(QWidget* client, Form1Layout& f)
 // Frame2 with the correction, Frame3 with the tallies of right and wrong answers.
 void addScoreFrames(QWidget* client, Form1Layout& f)
 {
-    f.Frame2 =
-        makeFrame(client, "Frame2", QStringLiteral("Correzione:"), twipsToPixels(4440, 15, 4635, 1635));
+    f.Frame2 = makeFrame(client, "Frame2", QStringLiteral("Correzione:"),
+                         twipsToPixels(4440, 15, 4635, 1635));
     f.txtAnswer =
         makeLabel(f.Frame2, "txtAnswer", QString(), kCorrectionPlace, true, true, kLightCyan);
 
@@ -103,10 +104,10 @@ void addScoreFrames(QWidget* client, Form1Layout& f)
                          twipsToPixels(150, 315, 1110, 615), false, false);
     f.Label2 = makeLabel(f.Frame3, "Label2", QStringLiteral("Risposte errate :"),
                          twipsToPixels(1515, 300, 1110, 615), false, false);
-    f.Text1 = makeLabel(f.Frame3, "Text1", QString(), twipsToPixels(300, 1125, 825, 330), true, true,
-                        kLightGreen);
-    f.Text2 = makeLabel(f.Frame3, "Text2", QString(), twipsToPixels(1680, 1125, 825, 330), true, true,
-                        kLightRed);
+    f.Text1 = makeLabel(f.Frame3, "Text1", QString(), twipsToPixels(300, 1125, 825, 330), true,
+                        true, kLightGreen);
+    f.Text2 = makeLabel(f.Frame3, "Text2", QString(), twipsToPixels(1680, 1125, 825, 330), true,
+                        true, kLightRed);
 }
 
 // The countdown line and Frame4 with Picture1, which shows the start picture at first.
@@ -116,8 +117,8 @@ void addPictureFrame(QWidget* client, Form1Layout& f)
         makeLabel(client, "lblTime", QString(), twipsToPixels(4620, 1755, 4230, 330), false, false);
     f.lblTime->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    f.Frame4 =
-        makeFrame(client, "Frame4", QStringLiteral("Immagini:"), twipsToPixels(4440, 2190, 7440, 5715));
+    f.Frame4 = makeFrame(client, "Frame4", QStringLiteral("Immagini:"),
+                         twipsToPixels(4440, 2190, 7440, 5715));
     const QRect picture1Geometry = twipsToPixels(195, 765, 7080, 4380);
     f.picture1Place = picture1Geometry.topLeft();
     f.Picture1 = new QLabel(f.Frame4);
@@ -162,26 +163,46 @@ Form1Layout layOutForm1(QMainWindow& window)
 QWidget* Form1Layout::widget(Control control) const
 {
     switch (control) {
-    case Control::Frame1: return Frame1;
-    case Control::lblVelmo: return lblVelmo;
-    case Control::Option1: return Option[1];
-    case Control::Option2: return Option[2];
-    case Control::Option3: return Option[3];
-    case Control::Option4: return Option[4];
-    case Control::Option5: return Option[5];
-    case Control::Command1: return Command1;
-    case Control::cmdNewVelmo: return cmdNewVelmo;
-    case Control::cmdOK: return cmdOK;
-    case Control::Frame2: return Frame2;
-    case Control::txtAnswer: return txtAnswer;
-    case Control::Frame3: return Frame3;
-    case Control::Label1: return Label1;
-    case Control::Label2: return Label2;
-    case Control::Text1: return Text1;
-    case Control::Text2: return Text2;
-    case Control::lblTime: return lblTime;
-    case Control::Frame4: return Frame4;
-    case Control::Picture1: return Picture1;
+    case Control::Frame1:
+        return Frame1;
+    case Control::lblVelmo:
+        return lblVelmo;
+    case Control::Option1:
+        return Option[1];
+    case Control::Option2:
+        return Option[2];
+    case Control::Option3:
+        return Option[3];
+    case Control::Option4:
+        return Option[4];
+    case Control::Option5:
+        return Option[5];
+    case Control::Command1:
+        return Command1;
+    case Control::cmdNewVelmo:
+        return cmdNewVelmo;
+    case Control::cmdOK:
+        return cmdOK;
+    case Control::Frame2:
+        return Frame2;
+    case Control::txtAnswer:
+        return txtAnswer;
+    case Control::Frame3:
+        return Frame3;
+    case Control::Label1:
+        return Label1;
+    case Control::Label2:
+        return Label2;
+    case Control::Text1:
+        return Text1;
+    case Control::Text2:
+        return Text2;
+    case Control::lblTime:
+        return lblTime;
+    case Control::Frame4:
+        return Frame4;
+    case Control::Picture1:
+        return Picture1;
     }
     return nullptr;
 }

@@ -14,11 +14,8 @@
 #include <cmath>
 
 WidgetScreen::WidgetScreen(QWidget& window, const Form1Layout& layout)
-    : m_layout(layout)
-    , m_timer1(&window)
-    , m_dialogs(window)
-    , m_picture(QString::fromLatin1(kVelmoStartPicturePath))
-    , m_heldPart(layout.Picture1->rect())
+    : m_layout(layout), m_timer1(&window), m_dialogs(window),
+      m_picture(QString::fromLatin1(kVelmoStartPicturePath)), m_heldPart(layout.Picture1->rect())
 {
     m_clock.start();
     m_timer1.setObjectName(QStringLiteral("Timer1"));
@@ -118,8 +115,8 @@ void WidgetScreen::updatePicturePart()
     // Frame4 clips Picture1: only the pixels inside the frame's rectangle are ever drawn.
     QRect part = m_layout.Frame4->rect().intersected(picture->geometry());
     part = picture->isHidden() || m_picture.isNull() || part.isEmpty()
-        ? QRect()
-        : part.translated(-picture->pos());
+               ? QRect()
+               : part.translated(-picture->pos());
     if (part == m_heldPart)
         return;
     m_heldPart = part;

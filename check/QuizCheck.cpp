@@ -99,9 +99,8 @@ class Checker
 {
 public:
     Checker(const QString& path, CheckReport& report)
-        : m_path(path)
-        , m_report(report)
-        , m_measure(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+        : m_path(path), m_report(report),
+          m_measure(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
     {
         if (m_measure) {
             substituteWindowFont();
@@ -193,8 +192,8 @@ void Checker::checkSound(int line, const QString& name)
 
 // Warns when a caption does not show whole at its normal size: the window draws it smaller,
 // or cuts it. The counts leave out the empty line the window puts before some texts.
-void Checker::checkFit(int line, const QString& what, const QString& where,
-                       const QString& caption, bool bold, QSize size, bool blankFirst)
+void Checker::checkFit(int line, const QString& what, const QString& where, const QString& caption,
+                       bool bold, QSize size, bool blankFirst)
 {
     const QFont font = windowFont(bold);
     const QString text = shownCaption(caption).text;
@@ -328,8 +327,8 @@ namespace {
 bool looksLikeMarker(QStringView line)
 {
     const QStringView t = line.trimmed();
-    return t.size() >= 2 && t.front() == kLineMark
-           && std::all_of(t.begin() + 1, t.end(), [](QChar c) { return c.isDigit() || c == u' '; });
+    return t.size() >= 2 && t.front() == kLineMark &&
+           std::all_of(t.begin() + 1, t.end(), [](QChar c) { return c.isDigit() || c == u' '; });
 }
 
 bool looksLikeQuestion(QStringView line)
@@ -372,9 +371,8 @@ bool Checker::checkSlipped(const QList<Item>& block, int number)
     int next = 0;
     if (!marked) {
         for (int p = kFirstAnswerLine; p <= size && next == 0; ++p) {
-            const bool beforePictureLine =
-                p == size || block.at(p).text.trimmed().isEmpty()
-                || block.at(p).text.startsWith(kLineMark);
+            const bool beforePictureLine = p == size || block.at(p).text.trimmed().isEmpty() ||
+                                           block.at(p).text.startsWith(kLineMark);
             if (looksLikeQuestion(block.at(p - 1).text) && beforePictureLine)
                 next = p;
         }
@@ -532,7 +530,7 @@ void Checker::checkRecord(int number, const RecordPair& record, QuizState& s)
 
 void Checker::warnUnreached(const QHash<qint16, RecordPair>& records, int end)
 {
-    std::map<int, int> unreached;  // line -> number
+    std::map<int, int> unreached; // line -> number
     for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
         if (it.key() < 1 || it.key() > end)
             unreached.emplace(it->line, it.key());
