@@ -1,6 +1,7 @@
 #include "FakeScreen.h"
 #include "QuizFileRules.h"
 #include "RecordQuiz.h"
+#include "TimeFactor.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +105,10 @@ private slots:
     void init() { QVERIFY(m_dir.isValid()); }
     void countdown_data();
     void countdown();
+    void timeFactorText_data();
+    void timeFactorText();
+    void timeFactorOption_data();
+    void timeFactorOption();
     void tickPendingWhenWaitBegins_data();
     void tickPendingWhenWaitBegins();
     void timeOutConfirmsAutomatically();
@@ -139,13 +144,27 @@ void TestTimedWait::countdown_data()
     QTest::addColumn<QString>("seconds");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<double>("endsAt");
+    QTest::addColumn<double>("factor");
     // "0" at the start, then one tick a second; the judging puts it away when the wait ends.
     QTest::newRow("five") << "   5"
-                          << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"} << 6.0;
-    QTest::newRow("zero_blank_field") << "    " << QStringList{"0@0", "0@1"} << 1.0;
-    QTest::newRow("minus_one_ends_at_once") << "  -1" << QStringList{"0@0"} << 0.0;
+                          << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"} << 6.0
+                          << 1.0;
+    QTest::newRow("zero_blank_field") << "    " << QStringList{"0@0", "0@1"} << 1.0 << 1.0;
+    QTest::newRow("minus_one_ends_at_once") << "  -1" << QStringList{"0@0"} << 0.0 << 1.0;
     QTest::newRow("two_and_a_half_in_italian")
-        << " 2.5" << QStringList{"0@0", "2,5@1", "1,5@2", "0,5@3"} << 3.5;
+        << " 2.5" << QStringList{"0@0", "2,5@1", "1,5@2", "0,5@3"} << 3.5 << 1.0;
+    // A time factor stretches the time only; the extra second stays one second.
+    QTest::newRow("factor_one_and_a_half")
+        << "   5"
+        << QStringList{"0@0", "7,5@1", "6,5@2", "5,5@3", "4,5@4", "3,5@5", "2,5@6", "1,5@7",
+                       "0,5@8"}
+        << 8.5 << 1.5;
+    QTest::newRow("factor_two")
+        << "   3" << QStringList{"0@0", "6@1", "5@2", "4@3", "3@4", "2@5", "1@6", "0@7"} << 7.0
+        << 2.0;
+    QTest::newRow("factor_on_a_fraction")
+        << " 2.5" << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"} << 6.0 << 2.0;
+    QTest::newRow("factor_on_zero") << "   0" << QStringList{"0@0", "0@1"} << 1.0 << 3.0;
 }
 
 void TestTimedWait::countdown()
@@ -153,12 +172,85 @@ void TestTimedWait::countdown()
     QFETCH(QString, seconds);
     QFETCH(QStringList, texts);
     QFETCH(double, endsAt);
+    QFETCH(double, factor);
     WaitFixture f;
+    f.player.setTimeFactor(factor);
     f.open(timedAnswerQuiz(seconds));
     QCOMPARE(f.screen.countdown, texts);
     QCOMPARE(f.screen.hiddenAt, endsAt);
     QCOMPARE(f.caption(Control::lblTime), QString());
     QCOMPARE(f.player.state().wrongCount, qint16(1));
+}
+
+void TestTimedWait::timeFactorText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("factor"); // 0 = refused
+    QTest::newRow("point") << "1.5" << 1.5;
+    QTest::newRow("comma") << "1,5" << 1.5;
+    QTest::newRow("whole") << "2" << 2.0;
+    QTest::newRow("largest") << "10" << 10.0;
+    QTest::newRow("below_one") << "0,75" << 0.75;
+    QTest::newRow("blanks_around") << " 2 " << 2.0;
+    QTest::newRow("zero") << "0" << 0.0;
+    QTest::newRow("zero_fraction") << "0.0" << 0.0;
+    QTest::newRow("beyond_ten") << "10.5" << 0.0;
+    QTest::newRow("negative") << "-2" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("word") << "doppio" << 0.0;
+    QTest::newRow("two_marks") << "1.5.2" << 0.0;
+    QTest::newRow("exponent") << "1e1" << 0.0;
+    QTest::newRow("no_digit_after_mark") << "2," << 0.0;
+    QTest::newRow("infinity") << "inf" << 0.0;
+}
+
+void TestTimedWait::timeFactorText()
+{
+    QFETCH(QString, text);
+    QFETCH(double, factor);
+    QString problem;
+    const std::optional<double> read = parseTimeFactor(text, &problem);
+    if (factor == 0) {
+        QVERIFY(!read);
+        QCOMPARE(problem, QStringLiteral("Il fattore di tempo «%1» non è valido: scrivi un numero "
+                                         "maggiore di 0 e non oltre 10, per esempio 1,5 o 2.")
+                              .arg(text));
+    } else {
+        QCOMPARE(read, std::optional<double>(factor));
+        QVERIFY(problem.isEmpty());
+    }
+}
+
+void TestTimedWait::timeFactorOption_data()
+{
+    QTest::addColumn<QString>("arguments"); // after the program's name
+    QTest::addColumn<double>("factor");     // 0 = refused
+    QTest::addColumn<QString>("problem");
+    const QString bad = QStringLiteral("Il fattore di tempo «%1» non è valido: scrivi un numero "
+                                       "maggiore di 0 e non oltre 10, per esempio 1,5 o 2.");
+    QTest::newRow("absent") << "quiz.vlm" << 1.0 << "";
+    QTest::newRow("before_the_file") << "--tempo 2 quiz.vlm" << 2.0 << "";
+    QTest::newRow("after_the_file") << "quiz.vlm --tempo 1,5" << 1.5 << "";
+    QTest::newRow("with_equals") << "--tempo=1.5" << 1.5 << "";
+    QTest::newRow("last_one_counts") << "--tempo 2 --tempo 3" << 3.0 << "";
+    QTest::newRow("after_double_dash_is_a_file") << "-- --tempo" << 1.0 << "";
+    QTest::newRow("missing_factor")
+        << "quiz.vlm --tempo" << 0.0
+        << "Dopo --tempo manca il fattore di tempo, per esempio --tempo 1,5.";
+    QTest::newRow("too_large") << "--tempo 20 quiz.vlm" << 0.0 << bad.arg("20");
+    QTest::newRow("empty_after_equals") << "--tempo=" << 0.0 << bad.arg("");
+}
+
+void TestTimedWait::timeFactorOption()
+{
+    QFETCH(QString, arguments);
+    QFETCH(double, factor);
+    QFETCH(QString, problem);
+    QString told;
+    const std::optional<double> read = timeFactorFromArguments(
+        QStringList{"velmo"} + arguments.split(u' ', Qt::SkipEmptyParts), &told);
+    QCOMPARE(read.value_or(0.0), factor);
+    QCOMPARE(told, problem);
 }
 
 void TestTimedWait::tickPendingWhenWaitBegins_data()
