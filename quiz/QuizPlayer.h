@@ -65,7 +65,7 @@ private:
     void set_opt();
     // Empties the question, the correction and the options before a question is set up.
     void clearQuestionArea();
-    // A question is on screen: Confirm is offered and has the focus.
+    // A question is on screen: Confirm is offered and the first answer has the focus.
     void offerConfirm();
     // The answer is judged: Confirm goes and "Nuova domanda" is offered with the focus.
     void offerNextQuestion();
