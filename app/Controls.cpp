@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeySequence>
 #include <QPainter>
 #include <QStyle>
@@ -58,7 +60,77 @@ void drawFitted(QPainter& painter, const QRect& area, const TextFit& fit, const 
     painter.restore();
 }
 
+// An answer as a screen reader sees it: one checkable radio button without children (the
+// label inside only draws the caption), named by the answer, pressed or toggled by its actions.
+class AccessibleOption : public QAccessibleWidget
+{
+public:
+    explicit AccessibleOption(OptionButton* option)
+        : QAccessibleWidget(option, QAccessible::RadioButton)
+    {
+    }
+
+    // The name is the answer alone, also when empty: never the title of the frame around.
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = option()->isChecked();
+        return state;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (option()->isEnabled())
+            names << pressAction() << toggleAction();
+        return names;
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() || name == toggleAction()) {
+            if (option()->isEnabled())
+                option()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        if (name == pressAction() && !option()->shortcut().isEmpty())
+            return {option()->shortcut().toString(QKeySequence::NativeText)};
+        return QAccessibleWidget::keyBindingsForAction(name);
+    }
+
+private:
+    OptionButton* option() const { return static_cast<OptionButton*>(widget()); }
+};
+
+QAccessibleInterface* accessibleControl(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(OptionButton::staticMetaObject.className()))
+        return new AccessibleOption(static_cast<OptionButton*>(object));
+    return nullptr;
+}
+
 } // namespace
+
+void installAccessibleControls()
+{
+    static bool installed = false;
+    if (!installed) {
+        QAccessible::installFactory(accessibleControl);
+        installed = true;
+    }
+}
 
 const TextFit& FitCache::get(const QString& text, const QFont& font, QSize size, bool wordWrap)
 {
@@ -71,8 +143,7 @@ const TextFit& FitCache::get(const QString& text, const QFont& font, QSize size,
     return *m_fit;
 }
 
-CaptionLabel::CaptionLabel(QWidget* parent)
-    : QLabel(parent)
+CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::RichText);
     setWordWrap(true);
@@ -86,9 +157,27 @@ void CaptionLabel::setCaption(const QString& caption)
 {
     m_caption = caption;
     m_shown = shownCaption(caption);
-    // The rich text is what QLabel itself reports (accessibility, size hints); painting uses
-    // the fitted lines.
+    // The rich text is what QLabel itself reports (size hints); painting uses the fitted lines.
     setText(captionToHtml(caption));
+    updateAccessibleName();
+}
+
+void CaptionLabel::setAccessiblePrefix(const QString& prefix)
+{
+    m_accessiblePrefix = prefix;
+    updateAccessibleName();
+}
+
+void CaptionLabel::updateAccessibleName()
+{
+    const QString text = accessibleText(m_caption);
+    QString name = text;
+    if (!m_accessiblePrefix.isEmpty())
+        name =
+            text.isEmpty() ? m_accessiblePrefix : m_accessiblePrefix + QStringLiteral(": ") + text;
+    // Setting the name tells assistive technologies that it changed.
+    if (name != accessibleName())
+        setAccessibleName(name);
 }
 
 const TextFit& CaptionLabel::shownText() const
@@ -105,9 +194,7 @@ void CaptionLabel::paintEvent(QPaintEvent*)
     drawFitted(painter, contentsRect(), shownText(), font(), alignment(), m_shown, colour);
 }
 
-OptionButton::OptionButton(QWidget* parent)
-    : QRadioButton(parent)
-    , m_label(new CaptionLabel(this))
+OptionButton::OptionButton(QWidget* parent) : QRadioButton(parent), m_label(new CaptionLabel(this))
 {
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Clicks on the caption reach the option.
@@ -118,6 +205,9 @@ void OptionButton::setCaption(const QString& caption)
 {
     m_label->setCaption(caption);
     setShortcut(QKeySequence::mnemonic(caption));
+    const QString name = accessibleText(caption);
+    if (name != accessibleName())
+        setAccessibleName(name);
 }
 
 void OptionButton::resizeEvent(QResizeEvent* event)
@@ -126,8 +216,8 @@ void OptionButton::resizeEvent(QResizeEvent* event)
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRect indicator = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
-    const int left = indicator.right() + 1
-        + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, this);
+    const int left = indicator.right() + 1 +
+                     style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, this);
     m_label->setGeometry(left, 0, qMax(0, width() - left), height());
 }
 

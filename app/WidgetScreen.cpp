@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
@@ -79,6 +80,7 @@ bool WidgetScreen::loadPicture(const QString& path)
 {
     if (path.isEmpty()) {
         m_layout.Picture1->setPixmap(QPixmap());
+        m_layout.Picture1->setAccessibleDescription(QString());
         return true;
     }
     QImageReader reader(path);
@@ -88,6 +90,8 @@ bool WidgetScreen::loadPicture(const QString& path)
         return false;
     m_layout.Picture1->setPixmap(QPixmap::fromImage(image));
     m_layout.Picture1->resize(image.size());
+    // A screen reader tells the picture by its file name, as the teacher named it.
+    m_layout.Picture1->setAccessibleDescription(QFileInfo(path).fileName());
     return true;
 }
 

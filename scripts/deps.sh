@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and nothing when all are there.
+# xvfb to at-spi2-core give the accessibility test a screen and an accessibility bus.
 # The last line is for building the Debian package and checking it with its desktop files.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev
     libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
     fonts-dejavu-core
+    xvfb xauth dbus at-spi2-core
     dpkg-dev file desktop-file-utils appstream shared-mime-info libxml2-utils groff-base
 )
 
