@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStringList>
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -113,6 +114,7 @@ frmAbout::frmAbout(QWidget* parent, RegistryApi* registry, SysInfoHost* host)
     picIcon->setAlignment(Qt::AlignCenter);
     picIcon->setPixmap(QPixmap(QString::fromLatin1(kVelmoIconPath)));
     picIcon->setGeometry(twipsRect(240, 240, 540, 540));
+    picIcon->setAccessibleName(QStringLiteral("Icona di VELMO"));
 
     lblTitle = makeLabel(this, "lblTitle", QString(), twipsRect(1050, 240, 3885, 480));
     setBlackText(lblTitle);
@@ -120,6 +122,11 @@ frmAbout::frmAbout(QWidget* parent, RegistryApi* registry, SysInfoHost* host)
         makeLabel(this, "lblVersion", QStringLiteral("Versione"), twipsRect(1050, 780, 3885, 225));
     lblDescription = makeLabel(this, "lblDescription", kCredits, twipsRect(1050, 1125, 3930, 1575));
     setBlackText(lblDescription);
+    // The runs of blanks only line the values up on screen; a screen reader gets one blank.
+    QStringList creditLines = kCredits.split(u'\n');
+    for (QString& line : creditLines)
+        line = line.simplified();
+    lblDescription->setAccessibleName(creditLines.join(u'\n'));
 
     m_Line1 = {{
         {QLine(twips(30), twips(2805), twips(5579), twips(2805)), QColor(255, 255, 255), 2},

@@ -1,5 +1,7 @@
 #include "CaptionText.h"
 
+#include <QStringList>
+
 namespace {
 
 bool isLineEnd(QChar c)
@@ -55,4 +57,14 @@ QString captionToHtml(const QString& caption)
     }
     return QStringLiteral("<span style=\"white-space: pre-wrap\">") + html +
            QStringLiteral("</span>");
+}
+
+QString accessibleText(const QString& caption)
+{
+    QStringList lines = shownCaption(caption).text.split(u'\n');
+    for (QString& line : lines) {
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+    }
+    return lines.join(u'\n').trimmed();
 }

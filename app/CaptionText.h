@@ -16,3 +16,7 @@ ShownCaption shownCaption(const QString& caption);
 
 // The same, as rich text for a QLabel: underlines as <u>, line ends as <br>, blanks kept.
 QString captionToHtml(const QString& caption);
+
+// The caption as a screen reader gets it: as shown, without the blanks that pad it at the end
+// of each line, and without blank lines or blanks before and after the text.
+QString accessibleText(const QString& caption);

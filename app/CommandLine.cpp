@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "TimeFactor.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -21,6 +23,10 @@ QList<QCommandLineOption> programOptions()
                            QStringLiteral("Mostra questo aiuto ed esce.")),
         QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
                            QStringLiteral("Mostra la versione del programma ed esce.")),
+        QCommandLineOption(QStringLiteral("tempo"),
+                           QStringLiteral("Moltiplica per FATTORE (fino a 10) il tempo delle "
+                                          "immagini e delle risposte a tempo."),
+                           QStringLiteral("FATTORE")),
     };
 }
 
@@ -69,6 +75,15 @@ CommandLine error(const QString& fault)
     return command;
 }
 
+// True when "--tempo" is the last argument before any "--", so its factor is missing.
+bool timeFactorMissing(const QStringList& arguments)
+{
+    const qsizetype end = arguments.contains(QStringLiteral("--"))
+                              ? arguments.indexOf(QStringLiteral("--"))
+                              : arguments.size();
+    return end > 1 && arguments.at(end - 1) == u"--tempo";
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments)
@@ -81,6 +96,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty() && timeFactorMissing(arguments))
+            return error(QStringLiteral("dopo --tempo manca il fattore di tempo, per esempio "
+                                        "--tempo 1,5."));
         if (unknown.isEmpty())
             return error(parser.errorText());
         const QString first = unknown.constFirst();
@@ -99,6 +117,16 @@ CommandLine parseCommandLine(const QStringList& arguments)
         command.action = CommandLine::Action::Version;
         command.text = QStringLiteral("VELMO %1\n").arg(QStringLiteral(VELMO_VERSION));
         return command;
+    }
+
+    if (parser.isSet(QStringLiteral("tempo"))) {
+        // Given more than once, the last one counts, as with any option that takes a value.
+        QString problem;
+        const std::optional<double> factor =
+            parseTimeFactor(parser.values(QStringLiteral("tempo")).constLast(), &problem);
+        if (!factor)
+            return error(problem);
+        command.timeFactor = *factor;
     }
 
     const QStringList files = parser.positionalArguments();

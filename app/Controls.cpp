@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeySequence>
 #include <QPainter>
 #include <QStyle>
@@ -58,7 +60,77 @@ void drawFitted(QPainter& painter, const QRect& area, const TextFit& fit, const 
     painter.restore();
 }
 
+// An answer as a screen reader sees it: one checkable radio button without children (the
+// label inside only draws the caption), named by the answer, pressed or toggled by its actions.
+class AccessibleOption : public QAccessibleWidget
+{
+public:
+    explicit AccessibleOption(OptionButton* option)
+        : QAccessibleWidget(option, QAccessible::RadioButton)
+    {
+    }
+
+    // The name is the answer alone, also when empty: never the title of the frame around.
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = option()->isChecked();
+        return state;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (option()->isEnabled())
+            names << pressAction() << toggleAction();
+        return names;
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() || name == toggleAction()) {
+            if (option()->isEnabled())
+                option()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        if (name == pressAction() && !option()->shortcut().isEmpty())
+            return {option()->shortcut().toString(QKeySequence::NativeText)};
+        return QAccessibleWidget::keyBindingsForAction(name);
+    }
+
+private:
+    OptionButton* option() const { return static_cast<OptionButton*>(widget()); }
+};
+
+QAccessibleInterface* accessibleControl(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(OptionButton::staticMetaObject.className()))
+        return new AccessibleOption(static_cast<OptionButton*>(object));
+    return nullptr;
+}
+
 } // namespace
+
+void installAccessibleControls()
+{
+    static bool installed = false;
+    if (!installed) {
+        QAccessible::installFactory(accessibleControl);
+        installed = true;
+    }
+}
 
 const TextFit& FitCache::get(const QString& text, const QFont& font, QSize size, bool wordWrap)
 {
@@ -85,9 +157,27 @@ void CaptionLabel::setCaption(const QString& caption)
 {
     m_caption = caption;
     m_shown = shownCaption(caption);
-    // The rich text is what QLabel itself reports (accessibility, size hints); painting uses
-    // the fitted lines.
+    // The rich text is what QLabel itself reports (size hints); painting uses the fitted lines.
     setText(captionToHtml(caption));
+    updateAccessibleName();
+}
+
+void CaptionLabel::setAccessiblePrefix(const QString& prefix)
+{
+    m_accessiblePrefix = prefix;
+    updateAccessibleName();
+}
+
+void CaptionLabel::updateAccessibleName()
+{
+    const QString text = accessibleText(m_caption);
+    QString name = text;
+    if (!m_accessiblePrefix.isEmpty())
+        name =
+            text.isEmpty() ? m_accessiblePrefix : m_accessiblePrefix + QStringLiteral(": ") + text;
+    // Setting the name tells assistive technologies that it changed.
+    if (name != accessibleName())
+        setAccessibleName(name);
 }
 
 const TextFit& CaptionLabel::shownText() const
@@ -115,6 +205,9 @@ void OptionButton::setCaption(const QString& caption)
 {
     m_label->setCaption(caption);
     setShortcut(QKeySequence::mnemonic(caption));
+    const QString name = accessibleText(caption);
+    if (name != accessibleName())
+        setAccessibleName(name);
 }
 
 void OptionButton::resizeEvent(QResizeEvent* event)

@@ -32,6 +32,10 @@ public:
     explicit CaptionLabel(QWidget* parent = nullptr);
     void setCaption(const QString& caption);
     QString caption() const { return m_caption; }
+    // What a screen reader names the label: its caption as shown, trimmed (accessibleText),
+    // after "prefix: " when a prefix is set, the prefix alone when the caption is empty.
+    // A new name is announced to assistive technologies at once.
+    void setAccessiblePrefix(const QString& prefix);
     // The caption as it is drawn in the label's present size and font.
     const TextFit& shownText() const;
 
@@ -41,13 +45,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void updateAccessibleName();
+
     QString m_caption;
+    QString m_accessiblePrefix;
     ShownCaption m_shown;
     mutable FitCache m_fit;
 };
 
 // An answer option whose caption wraps over several lines like a label's, with the access key
-// that an "&" in the caption marks.
+// that an "&" in the caption marks. Screen readers see one radio button named by the caption
+// as shown (see installAccessibleControls), not the label that draws it.
 class OptionButton : public QRadioButton
 {
     Q_OBJECT
@@ -64,6 +72,10 @@ protected:
 private:
     CaptionLabel* m_label;
 };
+
+// Makes screen readers see each OptionButton as a single radio button, named by its answer,
+// checkable and pressed by its actions. Called once before the window is built.
+void installAccessibleControls();
 
 // A push button whose caption (its text()) is drawn on one line, smaller when it is too wide,
 // and shortened with "…" only at the smallest size (see fitText).

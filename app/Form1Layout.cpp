@@ -108,6 +108,9 @@ void addScoreFrames(QWidget* client, Form1Layout& f)
                         true, kLightGreen);
     f.Text2 = makeLabel(f.Frame3, "Text2", QString(), twipsToPixels(1680, 1125, 825, 330), true,
                         true, kLightRed);
+    // A screen reader reads each tally with its caption.
+    f.Text1->setAccessiblePrefix(QStringLiteral("Risposte esatte"));
+    f.Text2->setAccessiblePrefix(QStringLiteral("Risposte errate"));
 }
 
 // The countdown line and Frame4 with Picture1, which shows the start picture at first.
@@ -116,6 +119,7 @@ void addPictureFrame(QWidget* client, Form1Layout& f)
     f.lblTime =
         makeLabel(client, "lblTime", QString(), twipsToPixels(4620, 1755, 4230, 330), false, false);
     f.lblTime->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    f.lblTime->setAccessiblePrefix(QStringLiteral("Tempo"));
 
     f.Frame4 = makeFrame(client, "Frame4", QStringLiteral("Immagini:"),
                          twipsToPixels(4440, 2190, 7440, 5715));
@@ -126,6 +130,9 @@ void addPictureFrame(QWidget* client, Form1Layout& f)
     f.Picture1->setGeometry(picture1Geometry);
     f.Picture1->setPixmap(QPixmap(QString::fromLatin1(kVelmoStartPicturePath)));
     f.Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Named for what it is; the description says which picture it shows.
+    f.Picture1->setAccessibleName(QStringLiteral("Immagine"));
+    f.Picture1->setAccessibleDescription(QStringLiteral("Immagine di apertura di VELMO"));
 }
 
 // Keyboard order of the controls that take the focus: the buttons, then the answers in the
@@ -146,6 +153,7 @@ void setKeyboardOrder(const Form1Layout& f)
 Form1Layout layOutForm1(QMainWindow& window)
 {
     substituteWindowFont();
+    installAccessibleControls();
     auto* client = new QWidget(&window);
     client->setObjectName(QStringLiteral("client"));
     client->setMinimumSize(0, 0);

@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
@@ -89,6 +90,9 @@ bool WidgetScreen::loadPicture(const QString& path)
     m_heldPart = QRect();
     m_layout.Picture1->setContentsMargins(0, 0, 0, 0);
     m_layout.Picture1->setPixmap(QPixmap());
+    // A screen reader tells the picture by its file name, as the teacher named it.
+    m_layout.Picture1->setAccessibleDescription(path.isEmpty() ? QString()
+                                                               : QFileInfo(path).fileName());
     updatePicturePart();
     return true;
 }

@@ -63,8 +63,9 @@ void QuizPlayer::offerConfirm()
 {
     m_screen.setVisible(Control::cmdOK, true);
     m_screen.setEnabled(Control::cmdOK, true);
-    // The button that had the focus is gone: the keyboard goes on from Confirm.
-    m_screen.setFocus(Control::cmdOK);
+    // The button that had the focus is gone: the keyboard goes on from the first answer, and a
+    // screen reader reads the new answers from there. Option1 and Option2 are never hidden.
+    m_screen.setFocus(optionControl(1));
 }
 
 void QuizPlayer::offerNextQuestion()

@@ -36,6 +36,12 @@ public:
     // The main window was closed: a running wait ends and nothing further happens.
     void windowClosed();
 
+    // Multiplies the time of every timed picture and timed answer from the next wait on (a
+    // time accommodation: 1.5 makes a 5-second wait 7.5 seconds). 1 leaves every time as the
+    // quiz gives it; the extra second a wait lasts beyond its time stays one second.
+    void setTimeFactor(double factor) { m_timeFactor = factor; }
+    double timeFactor() const { return m_timeFactor; }
+
     // True once the program is ending (File > Esci or the window closed).
     bool isEnding() const { return m_ending; }
 
@@ -66,7 +72,7 @@ private:
     void set_opt();
     // Empties the question, the correction and the options before a question is set up.
     void clearQuestionArea();
-    // A question is on screen: Confirm is offered and has the focus.
+    // A question is on screen: Confirm is offered and the first answer has the focus.
     void offerConfirm();
     // The answer is judged: Confirm goes and "Nuova domanda" is offered with the focus.
     void offerNextQuestion();
@@ -108,6 +114,8 @@ private:
     void endRecordQuiz();
     void reset();
     void counter();
+    // The time of the wait in progress, in seconds, the time factor applied.
+    double waitTime() const;
     void OK_NEW();
     void startSoundCue();
     void closeSoundCue();
@@ -137,5 +145,6 @@ private:
     quint64 m_run = 0;         // changes when a quiz is opened or the program ends
     bool m_ending = false;
     bool m_questionJudged = false;
+    double m_timeFactor = 1.0;
     QString m_markerLine;      // marker line of the line-format block on screen, if it had one
 };

@@ -220,7 +220,7 @@ void QuizPlayer::counter()
     m_screen.setCaption(Control::lblTime, QString::number(m_state.elapsedSeconds));
     m_screen.setVisible(Control::lblTime, true);
     m_state.selectedChoice = 0;
-    const double length = m_state.timeLimit.toNumber() + 1;
+    const double length = waitTime() + 1;
     const double deadline = m_screen.now() + length;
 
     for (;;) {
@@ -245,10 +245,15 @@ void QuizPlayer::counter()
     m_screen.setEnabled(Control::cmdNewVelmo, true);
 }
 
+double QuizPlayer::waitTime() const
+{
+    return m_state.timeLimit.toNumber() * m_timeFactor;
+}
+
 void QuizPlayer::Timer1_Timer()
 {
     m_screen.setCaption(Control::lblTime,
-                        formatNumber(m_state.timeLimit.toNumber() - m_state.elapsedSeconds));
+                        formatNumber(waitTime() - m_state.elapsedSeconds));
     m_state.elapsedSeconds = addInt16(m_state.elapsedSeconds, 1);
 }
 

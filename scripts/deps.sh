@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and nothing when all are there.
-# The last two lines are for building the Debian package and checking it with its desktop files,
-# and for starting the installed player in a virtual X server.
-# `deps.sh bench` adds what scripts/bench.sh needs besides.
+# xvfb, xauth, dbus and at-spi2-core give the accessibility tests a screen and an accessibility
+# bus. The next line is for building the Debian package and checking it with its desktop files,
+# the last for starting the installed player in a virtual X server.
 set -euo pipefail
 
 packages=(
@@ -10,13 +10,10 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev
     libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
     fonts-dejavu-core
+    xvfb xauth dbus at-spi2-core
     dpkg-dev file desktop-file-utils appstream shared-mime-info libxml2-utils groff-base
-    xvfb xdotool imagemagick
+    xdotool imagemagick
 )
-
-if [ "${1:-}" = bench ]; then
-    packages+=(xauth)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -25,6 +25,8 @@ private slots:
     void helpText();
     void qtOptions_data();
     void qtOptions();
+    void timeFactor_data();
+    void timeFactor();
 };
 
 void TestCommandLine::parse_data()
@@ -102,11 +104,13 @@ void TestCommandLine::helpText()
                  "Con FILE apre subito quel quiz, come se fosse scelto con File > Apri.\n"
                  "\n"
                  "Opzioni:\n"
-                 "  -h, --help     Mostra questo aiuto ed esce.\n"
-                 "  -v, --version  Mostra la versione del programma ed esce.\n"
+                 "  -h, --help         Mostra questo aiuto ed esce.\n"
+                 "  -v, --version      Mostra la versione del programma ed esce.\n"
+                 "  --tempo <FATTORE>  Moltiplica per FATTORE (fino a 10) il tempo delle "
+                 "immagini e delle risposte a tempo.\n"
                  "\n"
                  "Argomenti:\n"
-                 "  FILE           Il file del quiz da aprire (di solito .vlm).\n"));
+                 "  FILE               Il file del quiz da aprire (di solito .vlm).\n"));
 }
 
 void TestCommandLine::qtOptions_data()
@@ -126,6 +130,40 @@ void TestCommandLine::qtOptions()
     QFETCH(QStringList, arguments);
     QFETCH(bool, mayHold);
     QCOMPARE(mayHoldQtOptions(QStringList{"velmo"} + arguments), mayHold);
+}
+
+void TestCommandLine::timeFactor_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program's name
+    QTest::addColumn<double>("factor");         // 0 = refused
+    QTest::addColumn<QString>("error");         // the refusal, empty when played
+    const QString bad = QStringLiteral("il fattore di tempo «%1» non è valido: scrivi un numero "
+                                       "maggiore di 0 e non oltre 10, per esempio 1,5 o 2.");
+    QTest::newRow("absent") << QStringList{"quiz.vlm"} << 1.0 << "";
+    QTest::newRow("before_the_file") << QStringList{"--tempo", "2", "quiz.vlm"} << 2.0 << "";
+    QTest::newRow("after_the_file") << QStringList{"quiz.vlm", "--tempo", "1,5"} << 1.5 << "";
+    QTest::newRow("with_equals") << QStringList{"--tempo=1.5"} << 1.5 << "";
+    QTest::newRow("last_one_counts") << QStringList{"--tempo", "2", "--tempo", "3"} << 3.0 << "";
+    QTest::newRow("after_double_dash_is_a_file") << QStringList{"--", "--tempo"} << 1.0 << "";
+    QTest::newRow("missing_factor")
+        << QStringList{"quiz.vlm", "--tempo"} << 0.0
+        << usageError("dopo --tempo manca il fattore di tempo, per esempio --tempo 1,5.");
+    QTest::newRow("too_large") << QStringList{"--tempo", "20", "quiz.vlm"} << 0.0
+                               << usageError(bad.arg("20"));
+    QTest::newRow("empty_after_equals") << QStringList{"--tempo="} << 0.0 << usageError(bad.arg(""));
+}
+
+void TestCommandLine::timeFactor()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(double, factor);
+    QFETCH(QString, error);
+    const CommandLine command = parseCommandLine(QStringList{"velmo"} + arguments);
+    QCOMPARE(command.action,
+             error.isEmpty() ? CommandLine::Action::Play : CommandLine::Action::Error);
+    QCOMPARE(command.text, error);
+    if (error.isEmpty())
+        QCOMPARE(command.timeFactor, factor);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

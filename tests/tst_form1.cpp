@@ -499,25 +499,36 @@ void TestForm1::focusFollowsTheQuestion()
     QApplication::setActiveWindow(m_form);
     m_form->mnuApri_Click();
 
-    // The question on screen, Confirm has the focus.
-    auto* confirm = m_form->findChild<QPushButton*>("cmdOK");
-    QTRY_COMPARE(QApplication::focusWidget(), confirm);
-    // The answer chosen with the arrows and confirmed with the access key of Confirm: the
-    // focus stays on the answer until the judgement moves it on.
-    QTest::keyClick(confirm, Qt::Key_Down);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    // The question on screen, its first answer has the focus, still unchecked.
+    auto* first = m_form->findChild<QRadioButton*>("Option1");
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    QVERIFY(!first->isChecked());
+    QCOMPARE(m_form->player().state().selectedChoice, qint16(0));
+    // Space checks it, Down goes on to the next answer and checks that; the access key of
+    // Confirm judges it: the focus stays on the answer until the judgement moves it on.
+    QTest::keyClick(first, Qt::Key_Space);
+    QVERIFY(first->isChecked());
+    QTest::keyClick(first, Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Option2"));
+    QCOMPARE(m_form->player().state().selectedChoice, qint16(2));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
     QTRY_VERIFY(!screen().caption(Control::txtAnswer).isEmpty());
     QVERIFY(messages.isEmpty());
+    QCOMPARE(m_form->player().state().correctCount, qint16(1));
     auto* next = m_form->findChild<QPushButton*>("cmdNewVelmo");
     QVERIFY(next->isVisible());
     QCOMPARE(QApplication::focusWidget(), next);
 
-    // Enter there: the next question, and the focus on Confirm again.
+    // Enter there: the next question, and the focus on its first answer again; Tab reaches
+    // Confirm in the keyboard order.
     QTest::keyClick(next, Qt::Key_Return);
     QCOMPARE(screen().caption(Control::txtAnswer), QString());
+    auto* confirm = m_form->findChild<QPushButton*>("cmdOK");
     QVERIFY(confirm->isVisible());
+    QCOMPARE(QApplication::focusWidget(), first);
+    QVERIFY(!first->isChecked());
+    for (int tabs = 0; tabs < 8 && QApplication::focusWidget() != confirm; ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), confirm);
 }
 

@@ -258,10 +258,14 @@ void TestRecordCycle::pictureStep_data()
     QTest::addColumn<bool>("exposure");
     QTest::addColumn<bool>("pictureWithAnswers");
     QTest::addColumn<bool>("timerAfter");
-    QTest::newRow("timed_picture") << "Y" << "foto.png" << true << false << false;
-    QTest::newRow("timed_with_blank_field") << "Y" << "" << false << false << true;
-    QTest::newRow("timed_with_missing_file") << "Y" << "manca.png" << false << false << true;
-    QTest::newRow("untimed_picture") << "N" << "foto.png" << false << true << false;
+    QTest::addColumn<double>("factor"); // the player's time factor
+    QTest::newRow("timed_picture") << "Y" << "foto.png" << true << false << false << 1.0;
+    QTest::newRow("timed_picture_double_time")
+        << "Y" << "foto.png" << true << false << false << 2.0;
+    QTest::newRow("timed_with_blank_field") << "Y" << "" << false << false << true << 1.0;
+    QTest::newRow("timed_with_missing_file")
+        << "Y" << "manca.png" << false << false << true << 1.0;
+    QTest::newRow("untimed_picture") << "N" << "foto.png" << false << true << false << 2.0;
 }
 
 void TestRecordCycle::pictureStep()
@@ -271,6 +275,7 @@ void TestRecordCycle::pictureStep()
     QFETCH(bool, exposure);
     QFETCH(bool, pictureWithAnswers);
     QFETCH(bool, timerAfter);
+    QFETCH(double, factor);
     writePicture(m_dir.filePath("foto.png"), QSize(40, 30), Qt::blue);
     RecordText r = question("Guarda");
     r.pictureTimed = timed;
@@ -279,6 +284,7 @@ void TestRecordCycle::pictureStep()
 
     PlayerFixture f;
     f.screen.setTimerEnabled(false);
+    f.player.setTimeFactor(factor);
     const double start = f.screen.clock;
     struct
     {
@@ -295,7 +301,8 @@ void TestRecordCycle::pictureStep()
     });
     f.open(write("picture.vlm", recordQuiz({{"1", r.text()}})));
 
-    QCOMPARE(f.screen.clock - start, exposure ? 3.0 : 0.0);
+    // The two seconds of the picture times the factor, and one second more.
+    QCOMPARE(f.screen.clock - start, exposure ? 2 * factor + 1 : 0.0);
     if (exposure) {
         // The picture alone with its countdown; no answer can be given yet.
         QVERIFY(during.picture);

@@ -1,6 +1,7 @@
 #include "FakeScreen.h"
 #include "QuizFileRules.h"
 #include "RecordQuiz.h"
+#include "TimeFactor.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +105,8 @@ private slots:
     void init() { QVERIFY(m_dir.isValid()); }
     void countdown_data();
     void countdown();
+    void timeFactorText_data();
+    void timeFactorText();
     void tickPendingWhenWaitBegins_data();
     void tickPendingWhenWaitBegins();
     void timeOutConfirmsAutomatically();
@@ -139,13 +142,27 @@ void TestTimedWait::countdown_data()
     QTest::addColumn<QString>("seconds");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<double>("endsAt");
+    QTest::addColumn<double>("factor");
     // "0" at the start, then one tick a second; the judging puts it away when the wait ends.
     QTest::newRow("five") << "   5"
-                          << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"} << 6.0;
-    QTest::newRow("zero_blank_field") << "    " << QStringList{"0@0", "0@1"} << 1.0;
-    QTest::newRow("minus_one_ends_at_once") << "  -1" << QStringList{"0@0"} << 0.0;
+                          << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"} << 6.0
+                          << 1.0;
+    QTest::newRow("zero_blank_field") << "    " << QStringList{"0@0", "0@1"} << 1.0 << 1.0;
+    QTest::newRow("minus_one_ends_at_once") << "  -1" << QStringList{"0@0"} << 0.0 << 1.0;
     QTest::newRow("two_and_a_half_in_italian")
-        << " 2.5" << QStringList{"0@0", "2,5@1", "1,5@2", "0,5@3"} << 3.5;
+        << " 2.5" << QStringList{"0@0", "2,5@1", "1,5@2", "0,5@3"} << 3.5 << 1.0;
+    // A time factor stretches the time only; the extra second stays one second.
+    QTest::newRow("factor_one_and_a_half")
+        << "   5"
+        << QStringList{"0@0", "7,5@1", "6,5@2", "5,5@3", "4,5@4", "3,5@5", "2,5@6", "1,5@7",
+                       "0,5@8"}
+        << 8.5 << 1.5;
+    QTest::newRow("factor_two")
+        << "   3" << QStringList{"0@0", "6@1", "5@2", "4@3", "3@4", "2@5", "1@6", "0@7"} << 7.0
+        << 2.0;
+    QTest::newRow("factor_on_a_fraction")
+        << " 2.5" << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"} << 6.0 << 2.0;
+    QTest::newRow("factor_on_zero") << "   0" << QStringList{"0@0", "0@1"} << 1.0 << 3.0;
 }
 
 void TestTimedWait::countdown()
@@ -153,12 +170,53 @@ void TestTimedWait::countdown()
     QFETCH(QString, seconds);
     QFETCH(QStringList, texts);
     QFETCH(double, endsAt);
+    QFETCH(double, factor);
     WaitFixture f;
+    f.player.setTimeFactor(factor);
     f.open(timedAnswerQuiz(seconds));
     QCOMPARE(f.screen.countdown, texts);
     QCOMPARE(f.screen.hiddenAt, endsAt);
     QCOMPARE(f.caption(Control::lblTime), QString());
     QCOMPARE(f.player.state().wrongCount, qint16(1));
+}
+
+void TestTimedWait::timeFactorText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("factor"); // 0 = refused
+    QTest::newRow("point") << "1.5" << 1.5;
+    QTest::newRow("comma") << "1,5" << 1.5;
+    QTest::newRow("whole") << "2" << 2.0;
+    QTest::newRow("largest") << "10" << 10.0;
+    QTest::newRow("below_one") << "0,75" << 0.75;
+    QTest::newRow("blanks_around") << " 2 " << 2.0;
+    QTest::newRow("zero") << "0" << 0.0;
+    QTest::newRow("zero_fraction") << "0.0" << 0.0;
+    QTest::newRow("beyond_ten") << "10.5" << 0.0;
+    QTest::newRow("negative") << "-2" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("word") << "doppio" << 0.0;
+    QTest::newRow("two_marks") << "1.5.2" << 0.0;
+    QTest::newRow("exponent") << "1e1" << 0.0;
+    QTest::newRow("no_digit_after_mark") << "2," << 0.0;
+    QTest::newRow("infinity") << "inf" << 0.0;
+}
+
+void TestTimedWait::timeFactorText()
+{
+    QFETCH(QString, text);
+    QFETCH(double, factor);
+    QString problem;
+    const std::optional<double> read = parseTimeFactor(text, &problem);
+    if (factor == 0) {
+        QVERIFY(!read);
+        QCOMPARE(problem, QStringLiteral("il fattore di tempo «%1» non è valido: scrivi un numero "
+                                         "maggiore di 0 e non oltre 10, per esempio 1,5 o 2.")
+                              .arg(text));
+    } else {
+        QCOMPARE(read, std::optional<double>(factor));
+        QVERIFY(problem.isEmpty());
+    }
 }
 
 void TestTimedWait::tickPendingWhenWaitBegins_data()

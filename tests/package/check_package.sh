@@ -93,7 +93,8 @@ desktop-file-validate "$desktop" >"$scratch/desktop.log" 2>&1 ||
 appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
     fail "appstreamcli validate: $(cat "$scratch/appstream.log")"
 
-entry() { sed -n "s/^$1=//p" "$desktop"; }
+# A key of the group named by $2 (the main group when not given).
+entry() { sed -n "/^\[${2:-Desktop Entry}\]\$/,/^\[/ s/^$1=//p" "$desktop"; }
 [ "$(entry Name)" = VELMO ] || fail "desktop entry Name is '$(entry Name)'"
 [ "$(entry Exec)" = "velmo %f" ] || fail "desktop entry Exec is '$(entry Exec)'"
 [ "$(entry Icon)" = velmo ] || fail "desktop entry Icon is '$(entry Icon)'"
@@ -101,6 +102,13 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
     fail "desktop entry Categories is '$(entry Categories)'"
 [ "$(entry MimeType)" = "application/x-velmo-quiz;" ] ||
     fail "desktop entry MimeType is '$(entry MimeType)'"
+# The time accommodation, offered on the file as an action of the entry.
+[ "$(entry Actions)" = "tempo-doppio;" ] || fail "desktop entry Actions is '$(entry Actions)'"
+action="Desktop Action tempo-doppio"
+[ "$(entry Name "$action")" = "Apri con tempo doppio" ] ||
+    fail "desktop action Name is '$(entry Name "$action")'"
+[ "$(entry Exec "$action")" = "velmo --tempo 2 %f" ] ||
+    fail "desktop action Exec is '$(entry Exec "$action")'"
 grep -q '<launchable type="desktop-id">velmo.desktop</launchable>' "$metainfo" ||
     fail "metainfo does not launch velmo.desktop"
 grep -q '<mediatype>application/x-velmo-quiz</mediatype>' "$metainfo" ||
