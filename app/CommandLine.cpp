@@ -101,7 +101,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                         "--tempo 1,5."));
         if (unknown.isEmpty())
             return error(parser.errorText());
-        const QString first = unknown.constFirst();
+        const QString& first = unknown.constFirst();
         return error(
             QStringLiteral("opzione sconosciuta: %1%2.")
                 .arg(first.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), first));

@@ -55,7 +55,7 @@ void drawFitted(QPainter& painter, const QRect& area, const TextFit& fit, const 
             left += (area.width() - fit.lineWidths.at(i)) / 2;
         else if (alignment & Qt::AlignRight)
             left += area.width() - fit.lineWidths.at(i);
-        layout.draw(&painter, QPointF(left, top + i * fit.lineHeight));
+        layout.draw(&painter, QPointF(left, top + qreal(i) * fit.lineHeight));
     }
     painter.restore();
 }

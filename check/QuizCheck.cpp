@@ -503,7 +503,7 @@ void Checker::checkRecord(int number, const RecordPair& record, QuizState& s)
     q.sound = soundCueName(s.soundFile);
     const int shown = shownAnswerCount(s);
     for (int i = 1; i <= shown; ++i)
-        q.answers << s.lines[size_t(i + 2)];
+        q.answers << s.lines[size_t(i) + 2];
     q.correct = s.correctChoice;
     if (!s.judgeMode.isUnset())
         q.mode = s.judgeMode.toText();

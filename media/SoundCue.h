@@ -6,7 +6,7 @@
 #include <QString>
 
 struct Mix_Chunk;
-struct _Mix_Music;
+struct _Mix_Music; // NOLINT(bugprone-reserved-identifier): SDL_mixer names the type so
 
 // The sound cue of a question, played through SDL_mixer: wave files are loaded whole, MIDI files
 // play through one FluidSynth synthesizer with the General MIDI sound font. The audio output is

@@ -103,7 +103,7 @@ QString exactOrIgnoringCase(const QString& path, PathLookupCost* cost)
     const QStringList parts = plainParts(path);
     if (parts.isEmpty())
         return QString();
-    if (const QString plain = joined(parts, absolute); isFile(plain))
+    if (QString plain = joined(parts, absolute); isFile(plain))
         return plain;
     CaseSearch search(parts, cost);
     return search.findBelow(absolute ? QStringLiteral("/") : QStringLiteral("."), 0);

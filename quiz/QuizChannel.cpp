@@ -20,9 +20,9 @@ int lineBreaks(QStringView text)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
-        if (c == u'\n')
-            ++breaks;
-        else if (c == u'\r' && !(i + 1 < n && text[i + 1] == u'\n'))
+        // "\n", "\r\n" and a lone "\r" each end one line.
+        const bool crBeforeLf = c == u'\r' && i + 1 < n && text[i + 1] == u'\n';
+        if ((c == u'\n' || c == u'\r') && !crBeforeLf)
             ++breaks;
     }
     return breaks;

@@ -8,7 +8,7 @@ namespace {
 
 // Far more than any quiz: 32767 records of a few hundred characters are about 20 MiB. A
 // larger file is a video or a disk image picked by mistake and would only fill the memory.
-constexpr qint64 kLargestQuizFile = 64 * 1024 * 1024;
+constexpr qint64 kLargestQuizFile = qint64(64) * 1024 * 1024;
 
 unsigned littleEndian(QByteArrayView bytes, qsizetype at, int size)
 {

@@ -157,7 +157,7 @@ bool QuizPlayer::showRecordQuestion(quint64 run)
         return false;
 
     for (int i = 1; i <= 5; ++i) {
-        m_screen.setCaption(optionControl(i), m_state.lines[size_t(i + 2)]);
+        m_screen.setCaption(optionControl(i), m_state.lines[size_t(i) + 2]);
         m_screen.setEnabled(optionControl(i), true);
     }
     return true;

@@ -89,7 +89,7 @@ bool parseRecordText(QuizState& s, QString* problem)
     s.soundFile = field(F::sound).toString();
     for (int i = 1; i <= 5; ++i) {
         s.answerTexts[size_t(i)] = QuizValue::fromText(field(F::answers, i - 1).toString());
-        s.lines[size_t(i + 2)] = s.answerTexts[size_t(i)].toText();
+        s.lines[size_t(i) + 2] = s.answerTexts[size_t(i)].toText();
     }
     s.questionText = QuizValue::fromText(field(F::question).toString());
     s.lines[1] = s.questionText.toText();
