@@ -41,8 +41,13 @@ bench "start-up, offscreen" "$pair" "${floor[@]}" --baseline "bare window" \
 bench "start-up, offscreen, against a window with a menu bar" "$pair" \
     --baseline "window with a menu bar" "start-up to first paint, offscreen" \
     -- "$start" -- "$window" --menu-bar
+bench "start-up, offscreen, against a window with one word of text" "$pair" \
+    --baseline "window with a label" "start-up to first paint, offscreen" \
+    -- "$start" -- "$window" --text
 bench "start-up, xcb (Xvfb)" "${x11[@]}" "$pair" "${floor[@]}" --baseline "bare window" \
     "start-up to first paint, xcb" -- "$start" -- "$window"
+bench "start-up, xcb (Xvfb), against a window with one word of text" "${x11[@]}" "$pair" \
+    --baseline "window with a label" "start-up to first paint, xcb" -- "$start" -- "$window" --text
 bench "picture question" "$tools/bench_picture/velmo-bench-picture"
 bench "sound commands" "$tools/bench_sound/velmo-bench-sound"
 bench "velmo-check" "$tools/bench_check/velmo-bench-check"
