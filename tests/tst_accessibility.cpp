@@ -151,6 +151,10 @@ void TestAccessibility::names_data()
     QTest::newRow("tally_caption") << "Label1"
                                    << "-"
                                    << "Risposte esatte :" << label;
+    // The frame of the tallies has no caption on screen, but a name.
+    QTest::newRow("tally_frame") << "Frame3"
+                                 << "-"
+                                 << "Punteggio" << int(QAccessible::Grouping);
     // Buttons keep their captions.
     QTest::newRow("open") << "Command1"
                           << "-"
