@@ -205,7 +205,9 @@ def line_quiz(v, args):
         v.shot(f"verdict{number}")
         v.click(v.button("Nuova domanda"))
 
-    v.wait_equal("the summary", v.question, SUMMARY.format(right * 100 // (right + wrong)))
+    summary = SUMMARY.format(right * 100 // (right + wrong))
+    v.wait_equal("the summary", v.question, summary)
+    v.wait_focus("label", summary)
     check("Conferma la risposta" not in v.buttons(), f"buttons at the end: {v.buttons()}")
     v.expect_tallies(right, wrong)
     v.shot("summary")
@@ -272,6 +274,7 @@ def record_timed(v, args):
     v.shot("timed-out")
     v.key("Return")
     v.wait_equal("the summary", v.question, SUMMARY.format(50))
+    v.wait_focus("label", SUMMARY.format(50))
     v.shot("summary")
 
 
@@ -421,6 +424,7 @@ def keyboard(v, args):
     v.wait_equal("the correction", v.verdict, "ESATTO")
     v.key("Return")
     v.wait_equal("the summary", v.question, SUMMARY.format(100))
+    v.wait_focus("label", SUMMARY.format(100))
     v.shot("summary")
 
 
