@@ -72,8 +72,15 @@ def check_window(desktop, title, reference, out_prefix):
         problem = (f"{count} of {total} pixels ({100 * count / total:.2f} %, at most "
                    f"{100 * SHARE:.1f} % allowed) differ by more than {LEVELS} levels; "
                    f"they are red in {diff}")
+    try:
+        font = subprocess.run(["fc-match", "-f", "%{family}", "Verdana"], capture_output=True,
+                              text=True).stdout
+    except OSError:
+        font = ""
     raise Failure(
-        f"the window does not look like {reference}: {problem}. The window is in {actual}. "
+        f"the window does not look like {reference}: {problem}. The window is in {actual}, "
+        f"drawn with {font or 'an unknown font'} for Verdana (the reference has DejaVu Sans, "
+        "which scripts/deps.sh installs). "
         "If the change is meant, refresh the reference by running this test with "
         "VELMO_REFRESH_REFERENCE=1 (for example VELMO_REFRESH_REFERENCE=1 ctest -R "
         "e2e_start_look in the build folder), look at the new picture and commit it.")

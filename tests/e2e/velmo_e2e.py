@@ -375,6 +375,11 @@ def keyboard(v, args):
     v.wait_equal("the correction", v.verdict, "ESATTO")
     v.expect_tallies(1, 0)
     v.shot("judged-by-space")
+    # Tab goes from "Nuova domanda" to the checked answer and back.
+    v.key("Tab")
+    v.wait_focus("radio button", "Roma")
+    v.key("shift+Tab")
+    v.wait_focus("push button", "Nuova domanda")
     # Enter on "Nuova domanda".
     v.key("Return")
     text, answers, _, _ = STORIA[1]
