@@ -8,6 +8,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextLayout>
+#include <QtMath>
 
 namespace {
 
@@ -185,6 +186,28 @@ const TextFit& CaptionLabel::shownText() const
     return m_fit.get(m_shown.text, font(), contentsRect().size(), true);
 }
 
+QRect CaptionLabel::shownTextRect() const
+{
+    const TextFit& fit = shownText();
+    const QRect area = contentsRect();
+    if (fit.lines.isEmpty() || m_shown.text.trimmed().isEmpty())
+        return QRect();
+    const int height = int(fit.lines.size()) * fit.lineHeight;
+    int top = area.top();
+    if ((alignment() & Qt::AlignVCenter) && !fit.cut)
+        top += (area.height() - height) / 2;
+    qreal width = 0;
+    for (const qreal line : fit.lineWidths)
+        width = qMax(width, line);
+    qreal left = area.left();
+    if (alignment() & Qt::AlignHCenter)
+        left += (area.width() - width) / 2;
+    else if (alignment() & Qt::AlignRight)
+        left += area.width() - width;
+    return QRect(qFloor(left), top, qCeil(width), qMin(height, area.bottom() + 1 - top))
+        .intersected(area);
+}
+
 void CaptionLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -219,6 +242,21 @@ void OptionButton::resizeEvent(QResizeEvent* event)
     const int left = indicator.right() + 1 +
                      style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, this);
     m_label->setGeometry(left, 0, qMax(0, width() - left), height());
+}
+
+void OptionButton::paintEvent(QPaintEvent* event)
+{
+    QRadioButton::paintEvent(event);
+    const QRect text = m_label->shownTextRect();
+    if (!hasFocus() || text.isEmpty())
+        return;
+    // As the style frames the text of a button: only once the keyboard has moved the focus.
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = text.translated(m_label->pos()).adjusted(-2, -1, 2, 1).intersected(rect());
+    focus.backgroundColor = palette().color(QPalette::Window);
+    QStylePainter painter(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 bool OptionButton::hitButton(const QPoint& pos) const

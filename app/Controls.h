@@ -38,6 +38,8 @@ public:
     void setAccessiblePrefix(const QString& prefix);
     // The caption as it is drawn in the label's present size and font.
     const TextFit& shownText() const;
+    // The box that the drawn lines take in the label (empty for an empty caption).
+    QRect shownTextRect() const;
 
 protected:
     // Draws the fitted lines from the very top of the label (QLabel would add a margin); with
@@ -67,6 +69,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Frames the caption while the option has the focus: the style would frame the button's
+    // own text, which is empty, since the label draws the caption.
+    void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 
 private:

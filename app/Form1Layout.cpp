@@ -100,6 +100,8 @@ void addScoreFrames(QWidget* client, Form1Layout& f)
         makeLabel(f.Frame2, "txtAnswer", QString(), kCorrectionPlace, true, true, kLightCyan);
 
     f.Frame3 = makeFrame(client, "Frame3", QString(), twipsToPixels(9090, 15, 2790, 1635));
+    // The frame shows no caption; a screen reader entering it still says what it holds.
+    f.Frame3->setAccessibleName(QStringLiteral("Punteggio"));
     f.Label1 = makeLabel(f.Frame3, "Label1", QStringLiteral("Risposte esatte :"),
                          twipsToPixels(150, 315, 1110, 615), false, false);
     f.Label2 = makeLabel(f.Frame3, "Label2", QStringLiteral("Risposte errate :"),

@@ -77,6 +77,14 @@ void QuizPlayer::offerNextQuestion()
     m_screen.setFocus(Control::cmdNewVelmo);
 }
 
+void QuizPlayer::showSummary()
+{
+    m_screen.setCaption(Control::lblVelmo, summaryText());
+    // Nothing is left to press, and the button that had the focus goes: the summary takes it
+    // (out of the reach of Tab and clicks), so that a screen reader reads it.
+    m_screen.setFocus(Control::lblVelmo);
+}
+
 void QuizPlayer::Command1_Click()
 {
     mnuApri_Click();

@@ -76,6 +76,8 @@ private:
     void offerConfirm();
     // The answer is judged: Confirm goes and "Nuova domanda" is offered with the focus.
     void offerNextQuestion();
+    // The end of the quiz: the summary in the question label, with the focus.
+    void showSummary();
     // The first steps of every opening: the start button goes, and the quiz in progress ends.
     void endQuizInProgress();
     // After an open that failed: an empty question area without buttons, then the message.

@@ -28,7 +28,7 @@ void QuizPlayer::lineCycle()
 
     for (;;) {
         if (m_channel.atEnd()) {
-            m_screen.setCaption(Control::lblVelmo, summaryText());
+            showSummary();
             m_channel.close();
             ended = true;
             break;

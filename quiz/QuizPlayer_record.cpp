@@ -133,7 +133,7 @@ void QuizPlayer::reportSkippedRecords(const SkippedRecord& first, const SkippedR
 
 void QuizPlayer::endRecordQuiz()
 {
-    m_screen.setCaption(Control::lblVelmo, summaryText());
+    showSummary();
     reset();
 }
 

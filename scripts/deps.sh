@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and nothing when all are there.
 # xvfb, xauth, dbus and at-spi2-core give the accessibility tests a screen and an accessibility
-# bus. The next line is for building the Debian package and checking it with its desktop files,
-# the last for starting the installed player in a virtual X server.
+# bus, which python3-pyatspi reads in the end-to-end tests. The next line is for building the
+# Debian package and checking it with its desktop files, the last for starting the player in a
+# virtual X server and typing, clicking and taking screenshots there.
 set -euo pipefail
 
 packages=(
@@ -10,7 +11,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev
     libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
     fonts-dejavu-core
-    xvfb xauth dbus at-spi2-core
+    xvfb xauth dbus at-spi2-core python3-pyatspi
     dpkg-dev file desktop-file-utils appstream shared-mime-info libxml2-utils groff-base
     xdotool imagemagick
 )

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +63,8 @@ private slots:
     void names();
     void answersAreSingleRadioButtons();
     void pictureDescribedByItsFile();
+    void focusShownOnAnswers_data();
+    void focusShownOnAnswers();
     void changesAreAnnounced();
     void aboutBox();
 
@@ -151,6 +155,10 @@ void TestAccessibility::names_data()
     QTest::newRow("tally_caption") << "Label1"
                                    << "-"
                                    << "Risposte esatte :" << label;
+    // The frame of the tallies has no caption on screen, but a name.
+    QTest::newRow("tally_frame") << "Frame3"
+                                 << "-"
+                                 << "Punteggio" << int(QAccessible::Grouping);
     // Buttons keep their captions.
     QTest::newRow("open") << "Command1"
                           << "-"
@@ -235,6 +243,59 @@ void TestAccessibility::pictureDescribedByItsFile()
     QCOMPARE(picture->text(QAccessible::Description), QStringLiteral("Cane.png"));
     if (m_bus)
         QVERIFY(g_events.contains(QStringLiteral("description Picture1: Cane.png")));
+}
+
+void TestAccessibility::focusShownOnAnswers_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("from"); // the control that has the focus before the key
+    QTest::addColumn<int>("key");
+    QTest::newRow("tab") << "Roma"
+                         << "Command1" << int(Qt::Key_Tab);
+    QTest::newRow("tab_to_two_lines") << "Una risposta che occupa due righe del suo posto"
+                                      << "Command1" << int(Qt::Key_Tab);
+    QTest::newRow("arrow") << "Milano"
+                           << "Option1" << int(Qt::Key_Down);
+}
+
+void TestAccessibility::focusShownOnAnswers()
+{
+    // A keyboard user sees which answer has the focus, also before any is checked: the
+    // caption is framed (the style would frame the button's own text, which is empty).
+    QFETCH(QString, caption);
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    // Option2 comes first after the start button in the tab order, and after Option1 on screen.
+    auto* option = qobject_cast<OptionButton*>(child("Option2"));
+    option->setCaption(caption);
+    QWidget* before = child(qPrintable(from));
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+    const QImage without = option->grab().toImage();
+    QTest::keyClick(before, Qt::Key(key));
+    QTRY_VERIFY(option->hasFocus());
+    const QImage with = option->grab().toImage();
+    QCOMPARE(with.size(), without.size());
+    QRect changed;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+        }
+    }
+    const CaptionLabel* label = option->captionLabel();
+    const QRect text = label->shownTextRect().translated(label->pos());
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(changed.contains(text.adjusted(-1, 0, 1, 0)),
+             qPrintable(QStringLiteral("changed: %1,%2 %3x%4, the caption: %5,%6 %7x%8")
+                            .arg(changed.x())
+                            .arg(changed.y())
+                            .arg(changed.width())
+                            .arg(changed.height())
+                            .arg(text.x())
+                            .arg(text.y())
+                            .arg(text.width())
+                            .arg(text.height())));
 }
 
 void TestAccessibility::changesAreAnnounced()

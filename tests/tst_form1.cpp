@@ -530,6 +530,16 @@ void TestForm1::focusFollowsTheQuestion()
     for (int tabs = 0; tabs < 8 && QApplication::focusWidget() != confirm; ++tabs)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), confirm);
+
+    // The last answer judged, then the summary: no button is left, and the summary has the
+    // focus, where a screen reader reads it.
+    QTest::keyClick(confirm, Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), next);
+    QTest::keyClick(next, Qt::Key_Return);
+    QTRY_VERIFY(screen().caption(Control::lblVelmo).contains(QStringLiteral("TERMINATE")));
+    QVERIFY(!next->isVisible() && !confirm->isVisible());
+    QCOMPARE(QApplication::focusWidget(), child("lblVelmo"));
 }
 
 void TestForm1::fixedLayout()
