@@ -182,7 +182,7 @@ QString resolveQuizPath(const QString& written, const QString& quizFile, const Q
 }
 
 QString findQuizPathEntry(const QString& written, const QString& quizFile,
-                          const QString& currentDir)
+                          const QString& currentDir, PathLookupCost* cost)
 {
-    return lookUp(written, quizFile, currentDir, Wanted::AnyEntry, nullptr);
+    return lookUp(written, quizFile, currentDir, Wanted::AnyEntry, cost);
 }

@@ -29,4 +29,4 @@ QString resolveQuizPath(const QString& written, const QString& quizFile, const Q
 // path that resolveQuizPath does not resolve, the folder, device or pipe that stands at its
 // place, so that a message can say what it is. Empty when nothing is there either.
 QString findQuizPathEntry(const QString& written, const QString& quizFile,
-                          const QString& currentDir);
+                          const QString& currentDir, PathLookupCost* cost = nullptr);

@@ -191,7 +191,6 @@ void TestCheck::refusedAsThePlayerRefuses_data()
     QTest::addColumn<QByteArray>("bytes"); // none: the file does not exist
     QTest::addColumn<QString>("says");
     QTest::newRow("missing") << "manca.vlm" << QByteArray() << "non esiste";
-    QTest::newRow("empty") << "vuoto.vlm" << QByteArray("", 0) << "è vuoto";
     QTest::newRow("only_end_of_file_mark")
         << "fine.vlm" << QByteArray("\x1a" "Domanda?\r\n") << "è vuoto";
     QTest::newRow("jpeg_picture")

@@ -91,6 +91,18 @@ inline QByteArray jpegSaying(QSize size, bool progressive = false)
     qFatal("no frame header in the JPEG");
 }
 
+// The CRC-32 of zip entries and PNG chunks.
+inline quint32 crc32Of(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
 // A PNG whose header gives another size than its data has (8 x 8 pixels): a colour picture of
 // 20000 x 20000 pixels in a few hundred bytes, which reads as far as its header.
 inline QByteArray pngSaying(QSize size)
@@ -106,12 +118,6 @@ inline QByteArray pngSaying(QSize size)
     char* header = bytes.data() + 8;
     qToBigEndian(quint32(size.width()), header + 8);
     qToBigEndian(quint32(size.height()), header + 12);
-    quint32 crc = 0xFFFFFFFF;
-    for (int i = 4; i < 8 + 13; ++i) {
-        crc ^= uchar(header[i]);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    qToBigEndian(~crc, header + 8 + 13);
+    qToBigEndian(crc32Of(QByteArrayView(header + 4, 4 + 13)), header + 8 + 13);
     return bytes;
 }
