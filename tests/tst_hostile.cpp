@@ -272,7 +272,7 @@ void TestHostile::openedByPlayerAndChecker()
         QVERIFY(resolveQuizPath(written, path, QDir::currentPath(), &cost).isEmpty());
         QVERIFY(findQuizPathEntry(written, path, QDir::currentPath(), &cost).isEmpty());
         const qsizetype components = written.split(QRegularExpression("[/\\\\]")).size();
-        QVERIFY2(cost.folderListings <= 2 * 4 * components,
+        QVERIFY2(cost.folderListings <= qsizetype(2 * 4) * components,
                  qPrintable(QStringLiteral("%1 folders read for %2 components")
                                 .arg(cost.folderListings)
                                 .arg(components)));

@@ -199,7 +199,7 @@ namespace {
 QString cutPicture(const QString& path, QSize size, bool progressive, double kept)
 {
     writePatternPicture(path, size, progressive);
-    return cutFile(path, qint64(QFileInfo(path).size() * kept));
+    return cutFile(path, qint64(double(QFileInfo(path).size()) * kept));
 }
 
 QString makeSocket(const QString& path)
