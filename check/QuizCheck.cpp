@@ -4,6 +4,7 @@
 #include "Form1Places.h"
 #include "NumericValue.h"
 #include "PathResolver.h"
+#include "PictureFile.h"
 #include "QuizFile.h"
 #include "QuizFileRules.h"
 #include "QuizPlayer.h"
@@ -54,7 +55,8 @@ public:
     void setFocus(Control) override {}
     bool loadPicture(const QString& path) override
     {
-        return path.isEmpty() || QImageReader(path).canRead();
+        return path.isEmpty() ||
+               checkPictureFile(path, PictureDepth::Header).status == PictureStatus::Shown;
     }
     QSize pictureSize() const override { return {}; }
     QSize frame4Size() const override { return {}; }
@@ -165,16 +167,54 @@ void Checker::run()
         checkLineFormat();
 }
 
-// A picture named by a question: found by the player's path rules and decodable.
+// Why the player will not show a picture as it is, in the checker's words; empty when it will.
+QString pictureProblem(const PictureCheck& check)
+{
+    switch (check.status) {
+    case PictureStatus::Shown:
+        break;
+    case PictureStatus::Missing:
+        return QStringLiteral("immagine non trovata");
+    case PictureStatus::Folder:
+        return QStringLiteral("immagine non leggibile (è una cartella, non un file)");
+    case PictureStatus::Device:
+        return QStringLiteral("immagine non leggibile (è un dispositivo, non un file)");
+    case PictureStatus::Pipe:
+        return QStringLiteral("immagine non leggibile (è una pipe, non un file)");
+    case PictureStatus::Socket:
+        return QStringLiteral("immagine non leggibile (è un socket, non un file)");
+    case PictureStatus::NoPermission:
+        return QStringLiteral("immagine non leggibile (permesso negato)");
+    case PictureStatus::NotAPicture:
+        return QStringLiteral("immagine non leggibile (non è un'immagine di un formato noto)");
+    case PictureStatus::TooLarge:
+        return QStringLiteral("immagine troppo grande da mostrare (%1 x %2 pixel, oltre i %3 MB "
+                              "che il programma decodifica)")
+            .arg(check.size.width())
+            .arg(check.size.height())
+            .arg(QImageReader::allocationLimit());
+    case PictureStatus::Damaged:
+        return check.partlyShown
+                   ? QStringLiteral("immagine incompleta o danneggiata (sarà mostrata solo in "
+                                    "parte)")
+                   : QStringLiteral("immagine danneggiata (il riquadro resterà vuoto)");
+    }
+    return QString();
+}
+
+// A picture named by a question: found by the player's path rules and shown whole, judged by
+// decoding it as the player does. Where the path finds no file, what stands there is named.
 void Checker::checkPicture(int line, const QString& written)
 {
     if (written.isEmpty())
         return;
-    const QString found = resolveQuizPath(written, m_path, QDir::currentPath());
+    QString found = resolveQuizPath(written, m_path, QDir::currentPath());
     if (found.isEmpty())
-        warn(line, QStringLiteral("immagine non trovata: %1").arg(written));
-    else if (!QImageReader(found).canRead())
-        warn(line, QStringLiteral("immagine non leggibile: %1").arg(written));
+        found = findQuizPathEntry(written, m_path, QDir::currentPath());
+    const PictureCheck check =
+        found.isEmpty() ? PictureCheck{} : checkPictureFile(found, PictureDepth::Decode);
+    if (const QString problem = pictureProblem(check); !problem.isEmpty())
+        warn(line, QStringLiteral("%1: %2").arg(problem, written));
 }
 
 void Checker::checkSound(int line, const QString& name)

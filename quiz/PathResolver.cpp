@@ -7,13 +7,16 @@
 
 #include <utility>
 
-#include <utility>
-
 namespace {
 
-bool isFile(const QString& path)
+// What a lookup is after: the regular file the player opens, or, to say what stands in its
+// place, any entry at all (a folder, a device, a pipe ...).
+enum class Wanted { RegularFile, AnyEntry };
+
+bool isWanted(const QString& path, Wanted wanted)
 {
-    return QFileInfo(path).isFile();
+    const QFileInfo info(path);
+    return wanted == Wanted::RegularFile ? info.isFile() : info.exists();
 }
 
 // One search for the components of a path below a folder. A folder reached twice for the same
@@ -23,7 +26,10 @@ bool isFile(const QString& path)
 class CaseSearch
 {
 public:
-    CaseSearch(const QStringList& parts, PathLookupCost* cost) : m_parts(parts), m_cost(cost) {}
+    CaseSearch(const QStringList& parts, Wanted wanted, PathLookupCost* cost)
+        : m_parts(parts), m_wanted(wanted), m_cost(cost)
+    {
+    }
 
     // The file that parts[index..] name below dir: at each level the entry of that exact name,
     // else every entry whose name matches ignoring case, in name order. Each candidate is
@@ -40,7 +46,7 @@ public:
         const bool last = index == m_parts.size() - 1;
         const auto follow = [&](const QString& path) -> QString {
             if (last)
-                return isFile(path) ? path : QString();
+                return isWanted(path, m_wanted) ? path : QString();
             return QFileInfo(path).isDir() ? findBelow(path, index + 1) : QString();
         };
 
@@ -51,9 +57,11 @@ public:
             return QString();
         if (m_cost)
             ++m_cost->folderListings;
+        const QDir::Filters kinds = !last                             ? QDir::Dirs
+                                    : m_wanted == Wanted::RegularFile ? QDir::Files
+                                                                      : QDir::AllEntries;
         const QStringList entries = QDir(dir).entryList(
-            (last ? QDir::Files : QDir::Dirs) | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-            QDir::Name);
+            kinds | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString& entry : entries) {
             if (entry == part || entry.compare(part, Qt::CaseInsensitive) != 0)
                 continue;
@@ -65,6 +73,7 @@ public:
 
 private:
     const QStringList& m_parts;
+    Wanted m_wanted;
     PathLookupCost* m_cost;
     QSet<std::pair<QString, qsizetype>> m_visited; // canonical folder, component index
 };
@@ -97,15 +106,15 @@ QString joined(const QStringList& parts, bool absolute)
 }
 
 // The file at path, or, when no file has that exact path, the file found ignoring case.
-QString exactOrIgnoringCase(const QString& path, PathLookupCost* cost)
+QString exactOrIgnoringCase(const QString& path, Wanted wanted, PathLookupCost* cost)
 {
     const bool absolute = path.startsWith(u'/');
     const QStringList parts = plainParts(path);
     if (parts.isEmpty())
         return QString();
-    if (QString plain = joined(parts, absolute); isFile(plain))
+    if (QString plain = joined(parts, absolute); isWanted(plain, wanted))
         return plain;
-    CaseSearch search(parts, cost);
+    CaseSearch search(parts, wanted, cost);
     return search.findBelow(absolute ? QStringLiteral("/") : QStringLiteral("."), 0);
 }
 
@@ -114,10 +123,8 @@ bool hasDriveLetter(const QString& path)
     return path.size() >= 2 && path.at(1) == u':' && path.at(0).isLetter();
 }
 
-} // namespace
-
-QString resolveQuizPath(const QString& written, const QString& quizFile, const QString& currentDir,
-                        PathLookupCost* cost)
+QString lookUp(const QString& written, const QString& quizFile, const QString& currentDir,
+               Wanted wanted, PathLookupCost* cost)
 {
     if (written.isEmpty())
         return QString();
@@ -137,7 +144,7 @@ QString resolveQuizPath(const QString& written, const QString& quizFile, const Q
             if (tried.contains(path))
                 continue;
             tried.append(path);
-            if (QString found = exactOrIgnoringCase(path, cost); !found.isEmpty())
+            if (QString found = exactOrIgnoringCase(path, wanted, cost); !found.isEmpty())
                 return found;
         }
     }
@@ -155,12 +162,27 @@ QString resolveQuizPath(const QString& written, const QString& quizFile, const Q
     const QStringList tail = plainParts(u'/' + (drive ? slashed.mid(2) : slashed));
     const QStringList parts = quizDirParts + tail;
     const QString quizDir = joined(quizDirParts, true);
-    CaseSearch search(parts, cost);
+    CaseSearch search(parts, wanted, cost);
     for (qsizetype first = quizDirParts.size(); first < parts.size(); ++first) {
-        if (const QString plain = joined(parts.mid(first), false); isFile(quizDir + u'/' + plain))
-            return quizDir + u'/' + plain;
+        QString plain = quizDir + u'/' + joined(parts.mid(first), false);
+        if (isWanted(plain, wanted))
+            return plain;
         if (QString found = search.findBelow(quizDir, first); !found.isEmpty())
             return found;
     }
     return QString();
+}
+
+} // namespace
+
+QString resolveQuizPath(const QString& written, const QString& quizFile, const QString& currentDir,
+                        PathLookupCost* cost)
+{
+    return lookUp(written, quizFile, currentDir, Wanted::RegularFile, cost);
+}
+
+QString findQuizPathEntry(const QString& written, const QString& quizFile,
+                          const QString& currentDir, PathLookupCost* cost)
+{
+    return lookUp(written, quizFile, currentDir, Wanted::AnyEntry, cost);
 }

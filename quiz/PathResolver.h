@@ -24,3 +24,9 @@ struct PathLookupCost
 // folders that match it ignoring case; cost, when given, counts them.
 QString resolveQuizPath(const QString& written, const QString& quizFile, const QString& currentDir,
                         PathLookupCost* cost = nullptr);
+
+// What the same lookup finds when any kind of entry counts, not only a regular file: for a
+// path that resolveQuizPath does not resolve, the folder, device or pipe that stands at its
+// place, so that a message can say what it is. Empty when nothing is there either.
+QString findQuizPathEntry(const QString& written, const QString& quizFile,
+                          const QString& currentDir, PathLookupCost* cost = nullptr);

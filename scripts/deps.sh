@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-translations-l10n libgl-dev
-    libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
+    libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont libjpeg-dev
     fonts-dejavu-core
     xvfb xauth dbus at-spi2-core python3-pyatspi
     dpkg-dev file desktop-file-utils appstream shared-mime-info libxml2-utils groff-base

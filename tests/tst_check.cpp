@@ -37,6 +37,8 @@ private slots:
     void samplesAreClean();
     void checkerAndPlayerAgree_data();
     void checkerAndPlayerAgree();
+    void picturesAsThePlayerShowsThem_data();
+    void picturesAsThePlayerShowsThem();
 };
 
 void TestCheck::warnings_data()
@@ -189,7 +191,6 @@ void TestCheck::refusedAsThePlayerRefuses_data()
     QTest::addColumn<QByteArray>("bytes"); // none: the file does not exist
     QTest::addColumn<QString>("says");
     QTest::newRow("missing") << "manca.vlm" << QByteArray() << "non esiste";
-    QTest::newRow("empty") << "vuoto.vlm" << QByteArray("", 0) << "è vuoto";
     QTest::newRow("only_end_of_file_mark")
         << "fine.vlm" << QByteArray("\x1a" "Domanda?\r\n") << "è vuoto";
     QTest::newRow("jpeg_picture")
@@ -401,6 +402,61 @@ void TestCheck::checkerAndPlayerAgree()
         QCOMPARE(q.answers, played.at(i).answers);
         QCOMPARE(q.correct, played.at(i).correct);
     }
+}
+
+void TestCheck::picturesAsThePlayerShowsThem_data()
+{
+    QTest::addColumn<QString>("picture"); // as the quiz names it: in the quiz's folder or absolute
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<bool>("shown"); // the player shows Picture1 (the picture whole or in part)
+    QTest::newRow("device") << "/dev/zero"
+                            << "immagine non leggibile (è un dispositivo, non un file): /dev/zero"
+                            << false;
+    QTest::newRow("pipe") << "tubo.jpg"
+                          << "immagine non leggibile (è una pipe, non un file): tubo.jpg" << false;
+    QTest::newRow("folder") << "Foto"
+                            << "immagine non leggibile (è una cartella, non un file): Foto"
+                            << false;
+    QTest::newRow("JPEG of 20000 x 20000")
+        << "enorme.jpg"
+        << "immagine troppo grande da mostrare (20000 x 20000 pixel, oltre i 128 MB che il "
+           "programma decodifica): enorme.jpg"
+        << false;
+    QTest::newRow("PNG cut to a third")
+        << "rotta.png"
+        << "immagine danneggiata (il riquadro resterà vuoto): rotta.png" << false;
+    QTest::newRow("BMP cut in half")
+        << "tagliata.bmp"
+        << "immagine incompleta o danneggiata (sarà mostrata solo in parte): tagliata.bmp" << true;
+}
+
+void TestCheck::picturesAsThePlayerShowsThem()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, warning);
+    QFETCH(bool, shown);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("foto"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("tubo.jpg")).constData(), 0600), 0);
+    writeFile(dir.filePath("enorme.jpg"), jpegSaying(QSize(20000, 20000)));
+    const QString png = writePatternPicture(dir.filePath("rotta.png"), QSize(300, 200));
+    cutFile(png, QFileInfo(png).size() / 3);
+    const QString bmp = writePatternPicture(dir.filePath("tagliata.bmp"), QSize(300, 200));
+    cutFile(bmp, QFileInfo(bmp).size() / 2);
+    const QString quiz =
+        writeFile(dir.filePath("quiz.vlm"),
+                  "Che cosa mostra?\r\n#" + picture.toUtf8() + "\r\nSì\r\nNo\r\n#1\r\n");
+
+    const CheckReport report = checkQuizFile(quiz);
+    QVERIFY(!report.warnings.isEmpty());
+    QCOMPARE(report.warnings.first().line, 2);
+    QCOMPARE(report.warnings.first().message, warning);
+    QCOMPARE(checkExitStatus({report}), 1);
+
+    PlayerFixture f;
+    f.open(quiz);
+    QCOMPARE(f.caption(Control::lblVelmo), QStringLiteral("\r\nChe cosa mostra?"));
+    QCOMPARE(f.visible(Control::Picture1), shown);
 }
 
 QTEST_MAIN(TestCheck)

@@ -2,12 +2,16 @@
 #include "Form1.h"
 #include "TestFiles.h"
 
-#include <QBuffer>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // Picture1 in the real window holds the pixels of only the part of its picture that Frame4
 // shows; what is drawn must be what a whole decode of the picture draws.
@@ -22,6 +26,8 @@ private slots:
     void pixelsHeldOnlyWhileShown();
     void refusedAsAWholeDecode_data();
     void refusedAsAWholeDecode();
+    void checkedAsTheWindowLoads_data();
+    void checkedAsTheWindowLoads();
 
 private:
     WidgetScreen& screen() const { return m_form->quizScreen(); }
@@ -149,37 +155,6 @@ void TestPicture::pixelsHeldOnlyWhileShown()
     QCOMPARE(screen().pictureSize(), QSize(1203, 901));
 }
 
-namespace {
-
-// A JPEG whose header gives another size than its data has.
-QByteArray jpegSaying(QSize size, bool progressive)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(progressive);
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    if (!writer.write(image))
-        qFatal("cannot write a JPEG");
-    QByteArray bytes = buffer.data();
-    // Walk the markers to the frame header (SOF0 or SOF2): height, then width, after 5 bytes.
-    for (qsizetype at = 2; at + 9 < bytes.size();) {
-        const uchar marker = uchar(bytes.at(at + 1));
-        if (marker == 0xC0 || marker == 0xC2) {
-            bytes[at + 5] = char(size.height() >> 8);
-            bytes[at + 6] = char(size.height() & 0xFF);
-            bytes[at + 7] = char(size.width() >> 8);
-            bytes[at + 8] = char(size.width() & 0xFF);
-            return bytes;
-        }
-        at += 2 + ((uchar(bytes.at(at + 2)) << 8) | uchar(bytes.at(at + 3)));
-    }
-    qFatal("no frame header in the JPEG");
-}
-
-} // namespace
-
 void TestPicture::refusedAsAWholeDecode_data()
 {
     QTest::addColumn<QString>("name");
@@ -216,6 +191,112 @@ void TestPicture::refusedAsAWholeDecode()
     QCOMPARE(picture()->geometry(), geometry);
     QVERIFY(picture()->isVisible());
     QCOMPARE(drawn(), before);
+}
+
+namespace {
+
+// A file of the given picture's first bytes.
+QString cutPicture(const QString& path, QSize size, bool progressive, double kept)
+{
+    writePatternPicture(path, size, progressive);
+    return cutFile(path, qint64(double(QFileInfo(path).size()) * kept));
+}
+
+QString makeSocket(const QString& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        qFatal("socket path too long: %s", name.constData());
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        qFatal("cannot make a socket at %s", name.constData());
+    ::close(fd); // the socket file stays
+    return path;
+}
+
+} // namespace
+
+// Every kind of file the window may be given, judged by checkPictureFile at both depths, and
+// the window's loader agreeing with the deeper one: it shows what decodes, wholly or in part.
+void TestPicture::checkedAsTheWindowLoads_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<PictureStatus>("header");
+    QTest::addColumn<PictureStatus>("decoded");
+    QTest::addColumn<bool>("partlyShown");
+    using S = PictureStatus;
+    const auto at = [this](const char* name) { return m_dir.filePath(QString::fromLatin1(name)); };
+    const QSize size(301, 201);
+
+    QTest::newRow("JPEG") << writePatternPicture(at("a.jpg"), size) << S::Shown << S::Shown
+                          << false;
+    QTest::newRow("progressive JPEG")
+        << writePatternPicture(at("p.jpg"), size, true) << S::Shown << S::Shown << false;
+    QTest::newRow("PNG") << writePatternPicture(at("a.png"), size) << S::Shown << S::Shown << false;
+    QTest::newRow("BMP") << writePatternPicture(at("a.bmp"), size) << S::Shown << S::Shown << false;
+    // What a JPEG's decoder finds missing it draws grey; a BMP's rows that are not there stay
+    // black. A PNG's decoder gives up.
+    QTest::newRow("JPEG cut to a third")
+        << cutPicture(at("cut.jpg"), size, false, 1.0 / 3) << S::Shown << S::Damaged << true;
+    QTest::newRow("progressive JPEG cut to a third")
+        << cutPicture(at("cutp.jpg"), size, true, 1.0 / 3) << S::Shown << S::Damaged << true;
+    QTest::newRow("JPEG cut in its header")
+        << writeFile(at("head.jpg"), jpegSaying(QSize(64, 48)).left(120)) << S::Damaged
+        << S::Damaged << false;
+    QTest::newRow("PNG cut to a third")
+        << cutPicture(at("cut.png"), size, false, 1.0 / 3) << S::Shown << S::Damaged << false;
+    QTest::newRow("BMP cut in half")
+        << cutPicture(at("cut.bmp"), size, false, 0.5) << S::Shown << S::Damaged << true;
+    // Larger than Qt decodes at once: refused by the header alone.
+    QTest::newRow("PNG of 20000 x 20000")
+        << writeFile(at("huge.png"), pngSaying(QSize(20000, 20000))) << S::TooLarge << S::TooLarge
+        << false;
+    QTest::newRow("JPEG of 20000 x 20000")
+        << writeFile(at("huge.jpg"), jpegSaying(QSize(20000, 20000))) << S::TooLarge << S::TooLarge
+        << false;
+    QTest::newRow("text named .jpg")
+        << writeFile(at("testo.jpg"), "Domanda?\r\n") << S::NotAPicture << S::NotAPicture << false;
+    QTest::newRow("empty file") << writeFile(at("vuoto.bmp"), QByteArray()) << S::NotAPicture
+                                << S::NotAPicture << false;
+    QTest::newRow("missing") << at("manca.jpg") << S::Missing << S::Missing << false;
+    QVERIFY(QDir(m_dir.path()).mkdir("cartella.jpg"));
+    QTest::newRow("folder") << at("cartella.jpg") << S::Folder << S::Folder << false;
+    // Opening a pipe waits for a writer, and /dev/zero never ends: neither may be read.
+    QCOMPARE(::mkfifo(QFile::encodeName(at("tubo.jpg")).constData(), 0600), 0);
+    QTest::newRow("pipe") << at("tubo.jpg") << S::Pipe << S::Pipe << false;
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << S::Device << S::Device << false;
+    QTest::newRow("socket") << makeSocket(at("presa.jpg")) << S::Socket << S::Socket << false;
+    const QString closed = writePatternPicture(at("chiusa.jpg"), size);
+    QVERIFY(QFile::setPermissions(closed, QFileDevice::Permissions()));
+    QTest::newRow("no permission") << closed << S::NoPermission << S::NoPermission << false;
+}
+
+void TestPicture::checkedAsTheWindowLoads()
+{
+    QFETCH(QString, path);
+    QFETCH(PictureStatus, header);
+    QFETCH(PictureStatus, decoded);
+    QFETCH(bool, partlyShown);
+    if (header == PictureStatus::NoPermission && ::geteuid() == 0)
+        QSKIP("root reads every file: permission cannot be denied");
+
+    QCOMPARE(checkPictureFile(path, PictureDepth::Header).status, header);
+    const PictureCheck check = checkPictureFile(path, PictureDepth::Decode);
+    QCOMPARE(check.status, decoded);
+    QCOMPARE(check.partlyShown, partlyShown);
+
+    const bool shows = decoded == PictureStatus::Shown || partlyShown;
+    screen().setVisible(Control::Picture1, false);
+    QCOMPARE(screen().loadPicture(path), shows);
+    if (shows) {
+        QCOMPARE(screen().pictureSize(), check.size);
+        centre();
+        screen().setVisible(Control::Picture1, true);
+        QVERIFY(!picture()->pixmap().isNull());
+    }
 }
 
 QTEST_MAIN(TestPicture)

@@ -71,6 +71,8 @@ void SoundCueTest::initTestCase()
     writeFile(path("tone8.wav"), fixture::toneWave(1.0, 8000, 8));
     writeFile(path("long.wav"), fixture::toneWave(10.0, 8000, 8));
     writeFile(path("tune.mid"), fixture::midiTune());
+    const QByteArray wave = fixture::toneWave(1.0);
+    writeFile(path("half.wav"), wave.left(wave.size() / 2));
     m_cue = std::make_unique<SoundCue>();
 }
 
@@ -113,6 +115,8 @@ void SoundCueTest::playsWhatIsOpened_data()
     QTest::newRow("16-bit wave") << path("tone.wav") << "WaveAudio" << SoundCue::Opened::Wave;
     QTest::newRow("8-bit wave") << path("tone8.wav") << "WaveAudio" << SoundCue::Opened::Wave;
     QTest::newRow("midi") << path("tune.mid") << "Sequencer" << SoundCue::Opened::Midi;
+    // Its data chunk says a second: the half that is there plays.
+    QTest::newRow("wave cut in half") << path("half.wav") << "WaveAudio" << SoundCue::Opened::Wave;
     QTest::newRow("sample bell") << VELMO_EXAMPLES "/Suoni/Campana.WAV"
                                  << "WaveAudio" << SoundCue::Opened::Wave;
     QTest::newRow("sample melody") << VELMO_EXAMPLES "/Suoni/Melodia.MID"
@@ -189,6 +193,7 @@ void SoundCueTest::badFileStaysSilentAndNextOnePlays_data()
     for (int i = 0; i < 1024; ++i)
         badMidi.append(char(i * 37));
     writeFile(path("corrupt.mid"), badMidi);
+    writeFile(path("half.mid"), midi.left(midi.size() / 2));
     writeFile(path("notes.wav"), "Domanda 1: quanto fa 2 + 2?\r\n");
     QVERIFY(QDir(m_dir.path()).mkdir("folder.wav"));
     // Reading a pipe that nobody writes would wait for ever.
@@ -202,6 +207,8 @@ void SoundCueTest::badFileStaysSilentAndNextOnePlays_data()
     QTest::newRow("truncated wave") << path("truncated.wav") << "WaveAudio";
     QTest::newRow("unknown wave format") << path("badformat.wav") << "WaveAudio";
     QTest::newRow("corrupt midi") << path("corrupt.mid") << "Sequencer";
+    // The synthesizer refuses a track shorter than its header says.
+    QTest::newRow("midi cut in half") << path("half.mid") << "Sequencer";
     QTest::newRow("text as wave") << path("notes.wav") << "WaveAudio";
     QTest::newRow("text by content") << path("notes.wav") << "";
     QTest::newRow("folder") << path("folder.wav") << "WaveAudio";

@@ -1,6 +1,6 @@
 #include "FakeScreen.h"
 
-#include <QImageReader>
+#include "PictureFile.h"
 
 #include <algorithm>
 #include <limits>
@@ -79,12 +79,11 @@ bool FakeScreen::loadPicture(const QString& path)
     loadedPicture = path;
     if (path.isEmpty())
         return true;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (!size.isValid() || !reader.canRead())
+    // Accepted and refused as the window's loader does.
+    PictureFile file;
+    if (!file.open(path))
         return false;
-    picture = size;
+    picture = file.size();
     return true;
 }
 

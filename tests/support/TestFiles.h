@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QImageWriter>
 #include <QSize>
 #include <QString>
+#include <QtEndian>
 
 // Files the tests write, each ending the test run when it cannot be written: a fixture that is
 // not there would make every later check meaningless. Each returns the path it wrote, and
@@ -53,4 +55,69 @@ inline QString writePatternPicture(const QString& path, QSize size, bool progres
     if (!writer.write(image))
         qFatal("cannot save %s", qPrintable(path));
     return path;
+}
+
+// Keeps the first `keep` bytes of a file, as a copy or a download cut short leaves it.
+inline QString cutFile(const QString& path, qint64 keep)
+{
+    QFile file(path);
+    if (!file.resize(keep))
+        qFatal("cannot cut %s", qPrintable(path));
+    return path;
+}
+
+// A JPEG whose header gives another size than its data has (64 x 48 pixels of one colour).
+inline QByteArray jpegSaying(QSize size, bool progressive = false)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    if (!writer.write(image))
+        qFatal("cannot write a JPEG");
+    QByteArray bytes = buffer.data();
+    // Walk the markers to the frame header (SOF0 or SOF2): height, then width, after 5 bytes.
+    for (qsizetype at = 2; at + 9 < bytes.size();) {
+        const uchar marker = uchar(bytes.at(at + 1));
+        if (marker == 0xC0 || marker == 0xC2) {
+            qToBigEndian(quint16(size.height()), bytes.data() + at + 5);
+            qToBigEndian(quint16(size.width()), bytes.data() + at + 7);
+            return bytes;
+        }
+        at += 2 + qFromBigEndian<quint16>(bytes.constData() + at + 2);
+    }
+    qFatal("no frame header in the JPEG");
+}
+
+// The CRC-32 of zip entries and PNG chunks.
+inline quint32 crc32Of(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header gives another size than its data has (8 x 8 pixels): a colour picture of
+// 20000 x 20000 pixels in a few hundred bytes, which reads as far as its header.
+inline QByteArray pngSaying(QSize size)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    if (!image.save(&buffer, "png"))
+        qFatal("cannot write a PNG");
+    QByteArray bytes = buffer.data();
+    // The signature (8 bytes), then the IHDR chunk: length, type, width, height, ..., CRC.
+    char* header = bytes.data() + 8;
+    qToBigEndian(quint32(size.width()), header + 8);
+    qToBigEndian(quint32(size.height()), header + 12);
+    qToBigEndian(crc32Of(QByteArrayView(header + 4, 4 + 13)), header + 8 + 13);
+    return bytes;
 }

@@ -6,62 +6,17 @@
 // velmo-bench-pair [--runs N] [--goal-time R] [--goal-memory R] [--baseline NAME]
 //                  TITLE -- VELMO COMMAND ... -- BASELINE COMMAND ...
 #include "BenchFigures.h"
+#include "ProcessRun.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <vector>
 
 namespace {
-
-struct Run
-{
-    double seconds = 0;
-    double cpuSeconds = 0;
-    double peakMiB = 0;
-    bool ok = false;
-};
-
-double monotonicSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-Run runOnce(const std::vector<char*>& argv)
-{
-    Run run;
-    const double start = monotonicSeconds();
-    const pid_t pid = fork();
-    if (pid < 0)
-        return run;
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = monotonicSeconds() - start;
-    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.peakMiB = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
 
 int usage()
 {
@@ -118,11 +73,13 @@ int main(int argc, char* argv[])
     time.goal = goalTime;
     memory.goal = goalMemory;
     for (int round = 0; round <= runs; ++round) {
-        const Run a = runOnce(commands[0]);
-        const Run b = runOnce(commands[1]);
-        if (!a.ok || !b.ok) {
+        const bench::ProcessRun a = bench::runProcess(commands[0]);
+        const bench::ProcessRun b = bench::runProcess(commands[1]);
+        const bool aOk = a.exited && a.exitCode == 0;
+        const bool bOk = b.exited && b.exitCode == 0;
+        if (!aOk || !bOk) {
             std::fprintf(stderr, "%s: the %s command failed\n", qPrintable(title),
-                         a.ok ? "baseline" : "velmo");
+                         aOk ? "baseline" : "velmo");
             return 1;
         }
         if (round == 0)
