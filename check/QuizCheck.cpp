@@ -9,6 +9,7 @@
 #include "QuizFileRules.h"
 #include "QuizPlayer.h"
 #include "RecordFormat.h"
+#include "SoundSignatures.h"
 #include "TextDecoding.h"
 #include "TextFit.h"
 
@@ -226,8 +227,16 @@ void Checker::checkSound(int line, const QString& name)
     }
     QFile file(found);
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(12) : QByteArray();
-    if (!isWaveSound(head) && !isMidiSound(head))
+    if (!isWaveSound(head) && !isMidiSound(head)) {
         warn(line, QStringLiteral("suono non leggibile (né WAV né MIDI): %1").arg(name));
+    } else if (file.size() > kLargestSoundFile) {
+        warn(line, QStringLiteral("suono troppo grande (oltre 32 MB), non sarà suonato: %1")
+                       .arg(name));
+    } else if (isMidiSound(head) && !midiChunksFit(head + file.readAll())) {
+        // The player refuses a tune whose chunks run past the end of the file: it stays silent.
+        warn(line, QStringLiteral("suono MIDI incompleto o danneggiato, non sarà suonato: %1")
+                       .arg(name));
+    }
 }
 
 // Warns when a caption does not show whole at its normal size: the window draws it smaller,

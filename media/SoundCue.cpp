@@ -5,19 +5,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
 
-#include <cstring>
 
 namespace {
 
-// A cue is a few seconds of sound; a bigger file is not read, so that a wrongly named video or
-// disk image cannot hold the window while it loads.
-constexpr qint64 kMaxFileSize = qint64(32) * 1024 * 1024;
 
 // A failed attempt to open the audio output is repeated at the next "Open" only while attempts
 // fail fast; after a slow one the program stays silent for the rest of the run.
@@ -172,23 +167,6 @@ bool isWaveLoaderFormat(const QByteArray& data)
            data.startsWith("Creative Voice File");
 }
 
-// Every chunk of a MIDI file lies within the file, and one of them at least is a track: the
-// synthesizer's reader would otherwise play whatever bytes follow a damaged chunk length.
-bool midiChunksFit(const QByteArray& data)
-{
-    qsizetype at = 0;
-    int tracks = 0;
-    while (data.size() - at >= 8) {
-        const quint32 length = qFromBigEndian<quint32>(data.constData() + at + 4);
-        if (qint64(length) > qint64(data.size() - at - 8))
-            return false;
-        if (std::memcmp(data.constData() + at, "MTrk", 4) == 0)
-            ++tracks;
-        at += 8 + qsizetype(length);
-    }
-    return tracks > 0;
-}
-
 SDL_RWops* reader(const QByteArray& data)
 {
     return SDL_RWFromConstMem(data.constData(), int(data.size()));
@@ -255,7 +233,7 @@ void SoundCue::open()
 
     // Only regular files: a pipe or a device could block the read for ever.
     const QFileInfo info(m_fileName);
-    if (m_fileName.isEmpty() || !info.isFile() || info.size() > kMaxFileSize)
+    if (m_fileName.isEmpty() || !info.isFile() || info.size() > kLargestSoundFile)
         return;
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))

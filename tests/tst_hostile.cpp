@@ -178,7 +178,7 @@ void TestHostile::openedByPlayerAndChecker_data()
     // The player's cue stays silent for it (tst_soundcue).
     QTest::newRow("MIDI cut in half")
         << committed("midi_cut.vlm") << "" << none << "Che cosa si sente?" << false << "half.mid"
-        << 1 << 1 << QStringList{"1:suono non leggibile"} << none;
+        << 1 << 1 << QStringList{"1:suono MIDI incompleto o danneggiato, non sarà suonato"} << none;
     QTest::newRow("line quiz deleted between two questions")
         << committed("two_questions.vlm") << "delete" << none << twoPlusTwo << false << "" << 2 << 2
         << QStringList{":Il file «two_questions.vlm» non esiste."} << none;
@@ -251,7 +251,6 @@ void TestHostile::openedByPlayerAndChecker()
     QVERIFY(longestItem <= QuizChannel::kLongestItem);
 
     const CheckerOutput out = runChecker(path);
-    QEXPECT_FAIL("MIDI cut in half", "velmo-check judges a sound by its first bytes alone", Abort);
     QCOMPARE(out.status, status);
     for (const QString& expected : checker) {
         const QString line = expected.section(u':', 0, 0);
