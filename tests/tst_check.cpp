@@ -245,11 +245,11 @@ void TestCheck::collapsedWarnings_data()
 
     const QString comma = QStringLiteral("1:virgola fuori dalle virgolette");
     const QString endsInside = QStringLiteral("1:finisce a metà di una domanda");
-    QTest::newRow("five_stray_commas") << QByteArray("aa,").repeated(5) << 6LL
-                                       << QStringList(5, comma) + QStringList{endsInside};
+    QTest::newRow("five_stray_commas")
+        << QByteArray("aa,").repeated(5) << 6LL << QStringList(5, comma) + QStringList{endsInside};
     // One more is shown rather than counted in a line of its own.
-    QTest::newRow("six_stray_commas") << QByteArray("aa,").repeated(6) << 7LL
-                                      << QStringList(6, comma) + QStringList{endsInside};
+    QTest::newRow("six_stray_commas")
+        << QByteArray("aa,").repeated(6) << 7LL << QStringList(6, comma) + QStringList{endsInside};
     QTest::newRow("seven_stray_commas")
         << QByteArray("aa,").repeated(7) << 8LL
         << QStringList(5, comma) + QStringList{"1:... e altri 2 casi", endsInside};
@@ -263,8 +263,7 @@ void TestCheck::collapsedWarnings_data()
     const QString threeItems = QStringLiteral("1:più di due elementi");
     const QString numberUsed = QStringLiteral("1:il numero 0 è già usato alla riga 1");
     QTest::newRow("a_a_a") << QByteArray("a,").repeated(50000) << 50000LL
-                           << QStringList(5, threeItems) +
-                                  QStringList{"1:... e altri 24995 casi"} +
+                           << QStringList(5, threeItems) + QStringList{"1:... e altri 24995 casi"} +
                                   QStringList(5, numberUsed) +
                                   QStringList{"1:... e altri 24994 casi",
                                               "1:la domanda 0 non sarà mai raggiunta"};
@@ -343,8 +342,7 @@ void TestCheck::jsonDocument_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<int>("status");
     QTest::newRow("one_file") << QStringList{fixture("missing_picture.vlm")} << 1;
-    QTest::newRow("two_files") << QStringList{fixture("gap.vlm"), fixture("clean_record.vlm")}
-                               << 1;
+    QTest::newRow("two_files") << QStringList{fixture("gap.vlm"), fixture("clean_record.vlm")} << 1;
     QTest::newRow("one_unreadable")
         << QStringList{fixture("clean_line.vlm"), fixture("manca.vlm"), fixture("duplicate.vlm")}
         << 2;
@@ -520,10 +518,8 @@ void TestCheck::checkerAndPlayerAgree()
 
     // The questions as velmo-check gets them, one at a time and not kept, and as kept.
     QList<CheckedQuestion> streamed;
-    const CheckReport report =
-        checkQuizFile(file, [&streamed](const CheckReport&, const CheckedQuestion& q) {
-            streamed.append(q);
-        });
+    const CheckReport report = checkQuizFile(
+        file, [&streamed](const CheckReport&, const CheckedQuestion& q) { streamed.append(q); });
     QVERIFY(report.questions.isEmpty());
     QCOMPARE(report.questionCount, played.size());
     const CheckReport kept = checkQuizFile(file);

@@ -213,7 +213,8 @@ void TestItemReader::readInPieces_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("ascii") << QByteArray("Domanda?\r\n\r\nUno\r\nDue\r\n#1\r\n");
     QTest::newRow("utf8_sequences_of_every_length") << everyLength.repeated(5);
-    QTest::newRow("windows_1252_found_late") << QByteArray("Domanda?\r\n").repeated(6) + "Perch\xe9";
+    QTest::newRow("windows_1252_found_late")
+        << QByteArray("Domanda?\r\n").repeated(6) + "Perch\xe9";
     QTest::newRow("utf8_cut_by_the_end") << everyLength + "\xe2\x82";
     QTest::newRow("five_continuation_bytes") << QByteArray("a\x80\x80\x80\x80\x80z");
     QTest::newRow("bom_keeps_utf8_with_a_stray_byte")
@@ -222,7 +223,7 @@ void TestItemReader::readInPieces_data()
     // U+FEFF inside the text is a character, wherever a piece begins.
     QTest::newRow("byte_order_mark_inside") << QByteArray("abcdefg\xef\xbb\xbfhij").repeated(3);
     QTest::newRow("nul_and_end_of_file_mark")
-        << QByteArray("Uno\0Due\r\n\x1a" "dopo la fine \xe8", 27);
+        << QByteArray("Uno\0Due\r\n\x1a", 10) + "dopo la fine \xe8";
     QTest::newRow("utf16_le") << QByteArray("\xff\xfe\xe8\x00 \x00\xac\x20\r\x00\n\x00x\x00", 14);
 }
 
