@@ -20,9 +20,14 @@
 #include <QHash>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QTextStream>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,11 +103,130 @@ QString shorten(const QString& text)
     return oneLine.size() > 40 ? oneLine.left(37) + QStringLiteral("...") : oneLine;
 }
 
+// The kinds of warning, one for each message whatever it names: repeated warnings of a kind
+// are counted, not shown one by one.
+enum class Warn {
+    OddText,
+    PictureMissing,
+    PictureUnreadable,
+    SoundMissing,
+    SoundUnreadable,
+    WordTooWide,
+    TooManyLines,
+    Unterminated,
+    AcrossLines,
+    StrayComma,
+    NoMarker,
+    CorrectNotShown,
+    MarkerAsQuestion,
+    PictureAsQuestion,
+    MarkerAsPicture,
+    MarkerMissing,
+    MarkerAsAnswer,
+    QuestionAsAnswer,
+    BlankAtEnd,
+    EndsInside,
+    OneItem,
+    ThreeItems,
+    NumberRange,
+    NoText,
+    NumberUsed,
+    RecordUnreadable,
+    UnknownMode,
+    TimedNoPicture,
+    Unreached,
+    Kinds
+};
+
+// The warnings of one file: of each kind the first few by line, and how many there are. What it
+// holds does not grow with the file, however many warnings it has.
+class WarningBook
+{
+public:
+    void add(Warn kind, int line, const QString& message);
+    qsizetype count() const { return m_count; }
+    // The warnings to show, in line order (in the order found on one line); a kind with more
+    // than one warning beyond the first kShownWarningsOfAKind ends in "... e altri N casi".
+    QList<CheckWarning> shown() const;
+
+private:
+    struct Found
+    {
+        int line;
+        qsizetype order;
+        QString message;
+    };
+    struct Kind
+    {
+        std::vector<Found> lowest; // by line, at most kShownWarningsOfAKind + 1
+        qsizetype count = 0;
+    };
+    std::array<Kind, size_t(Warn::Kinds)> m_kinds;
+    qsizetype m_count = 0;
+};
+
+void WarningBook::add(Warn kind, int line, const QString& message)
+{
+    Kind& k = m_kinds[size_t(kind)];
+    ++k.count;
+    const qsizetype order = m_count++;
+    const auto at = std::upper_bound(k.lowest.begin(), k.lowest.end(), line,
+                                     [](int l, const Found& f) { return l < f.line; });
+    const size_t kept = kShownWarningsOfAKind + 1;
+    if (k.lowest.size() == kept && at == k.lowest.end())
+        return;
+    k.lowest.insert(at, {line, order, message});
+    if (k.lowest.size() > kept)
+        k.lowest.pop_back();
+}
+
+QList<CheckWarning> WarningBook::shown() const
+{
+    // By line; on one line the warnings of a kind together, the kinds in the order found.
+    struct Entry
+    {
+        qsizetype kindOnLine; // when the kind was first found on the line
+        qsizetype order;
+        int after; // 1 for the count that follows the last warning shown of its kind
+        CheckWarning warning;
+    };
+    std::vector<Entry> entries;
+    for (const Kind& k : m_kinds) {
+        const bool collapsed = k.count > qsizetype(k.lowest.size());
+        const size_t shown = collapsed ? kShownWarningsOfAKind : k.lowest.size();
+        qsizetype kindOnLine = 0;
+        for (size_t i = 0; i < shown; ++i) {
+            const Found& f = k.lowest[i];
+            if (i == 0 || f.line != k.lowest[i - 1].line)
+                kindOnLine = f.order;
+            entries.push_back({kindOnLine, f.order, 0, {f.line, f.message}});
+        }
+        if (collapsed) {
+            const Found& last = k.lowest[shown - 1];
+            const qsizetype more = k.count - qsizetype(shown);
+            entries.push_back({kindOnLine,
+                               last.order,
+                               1,
+                               {last.line, QStringLiteral("... e altri %1 casi").arg(more), more}});
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.warning.line, a.kindOnLine, a.order, a.after) <
+               std::tie(b.warning.line, b.kindOnLine, b.order, b.after);
+    });
+    QList<CheckWarning> warnings;
+    warnings.reserve(qsizetype(entries.size()));
+    for (Entry& e : entries)
+        warnings.append(std::move(e.warning));
+    return warnings;
+}
+
 class Checker
 {
 public:
-    Checker(const QString& path, CheckReport& report)
-        : m_path(path), m_report(report),
+    Checker(const QString& path, CheckReport& report, WarningBook& warnings,
+            const QuestionSink& sink)
+        : m_path(path), m_report(report), m_warnings(warnings), m_sink(sink),
           m_measure(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
     {
         if (m_measure) {
@@ -115,7 +239,9 @@ public:
     void run();
 
 private:
-    void warn(int line, const QString& message) { m_report.warnings.append({line, message}); }
+    void warn(Warn kind, int line, const QString& message) { m_warnings.add(kind, line, message); }
+    // Counts a checked question, then keeps it or hands it on.
+    void addQuestion(CheckedQuestion&& q);
     void checkPicture(int line, const QString& written);
     void checkSound(int line, const QString& name);
 
@@ -143,6 +269,8 @@ private:
 
     QString m_path;
     CheckReport& m_report;
+    WarningBook& m_warnings;
+    const QuestionSink& m_sink;
     RecordingScreen m_screen;
     SilentSoundControl m_sound;
     QuizPlayer m_player{m_screen, m_sound};
@@ -161,7 +289,8 @@ void Checker::run()
     m_report.readable = true;
     m_report.format = quizFormat(channel).toString();
     if (const int odd = firstUnusualLine(channel.text()))
-        warn(odd, QStringLiteral("il testo non è né UTF-8 valido né testo Windows-1252 semplice"));
+        warn(Warn::OddText, odd,
+             QStringLiteral("il testo non è né UTF-8 valido né testo Windows-1252 semplice"));
     if (m_report.format == kRecordFormat)
         checkRecordFormat();
     else
@@ -203,6 +332,18 @@ QString pictureProblem(const PictureCheck& check)
     return QString();
 }
 
+void Checker::addQuestion(CheckedQuestion&& q)
+{
+    ++m_report.questionCount;
+    m_report.pictureCount += q.picture ? 1 : 0;
+    m_report.soundCount += q.sound ? 1 : 0;
+    m_report.timedCount += (q.pictureSeconds ? 1 : 0) + (q.answerSeconds ? 1 : 0);
+    if (m_sink)
+        m_sink(m_report, q);
+    else
+        m_report.questions.append(std::move(q));
+}
+
 // A picture named by a question: found by the player's path rules and shown whole, judged by
 // decoding it as the player does. Where the path finds no file, what stands there is named.
 void Checker::checkPicture(int line, const QString& written)
@@ -215,26 +356,27 @@ void Checker::checkPicture(int line, const QString& written)
     const PictureCheck check =
         found.isEmpty() ? PictureCheck{} : checkPictureFile(found, PictureDepth::Decode);
     if (const QString problem = pictureProblem(check); !problem.isEmpty())
-        warn(line, QStringLiteral("%1: %2").arg(problem, written));
+        warn(check.status == PictureStatus::Missing ? Warn::PictureMissing : Warn::PictureUnreadable,
+             line, QStringLiteral("%1: %2").arg(problem, written));
 }
 
 void Checker::checkSound(int line, const QString& name)
 {
     const QString found = resolveQuizPath(name, m_path, QDir::currentPath());
     if (found.isEmpty()) {
-        warn(line, QStringLiteral("suono non trovato: %1").arg(name));
+        warn(Warn::SoundMissing, line, QStringLiteral("suono non trovato: %1").arg(name));
         return;
     }
     QFile file(found);
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(12) : QByteArray();
     if (!isWaveSound(head) && !isMidiSound(head)) {
-        warn(line, QStringLiteral("suono non leggibile (né WAV né MIDI): %1").arg(name));
+        warn(Warn::SoundUnreadable, line, QStringLiteral("suono non leggibile (né WAV né MIDI): %1").arg(name));
     } else if (file.size() > kLargestSoundFile) {
-        warn(line, QStringLiteral("suono troppo grande (oltre 32 MB), non sarà suonato: %1")
+        warn(Warn::SoundUnreadable, line, QStringLiteral("suono troppo grande (oltre 32 MB), non sarà suonato: %1")
                        .arg(name));
     } else if (isMidiSound(head) && !midiChunksFit(head + file.readAll())) {
         // The player refuses a tune whose chunks run past the end of the file: it stays silent.
-        warn(line, QStringLiteral("suono MIDI incompleto o danneggiato, non sarà suonato: %1")
+        warn(Warn::SoundUnreadable, line, QStringLiteral("suono MIDI incompleto o danneggiato, non sarà suonato: %1")
                        .arg(name));
     }
 }
@@ -254,16 +396,18 @@ void Checker::checkFit(int line, const QString& what, const QString& where, cons
     // The whole text at its normal size, however many lines it takes.
     const TextFit whole = fitText(text, font, {size.width(), 1 << 20}, true);
     if (whole.pointSize != font.pointSizeF()) {
-        warn(line, QStringLiteral("%1 non entra %2: una parola è più larga del riquadro (%3)")
-                       .arg(what, where, outcome));
+        warn(Warn::WordTooWide, line,
+             QStringLiteral("%1 non entra %2: una parola è più larga del riquadro (%3)")
+                 .arg(what, where, outcome));
         return;
     }
     const int blank = blankFirst ? 1 : 0;
-    warn(line, QStringLiteral("%1 non entra %2: %3 righe, ne stanno %4 (%5)")
-                   .arg(what, where)
-                   .arg(whole.linesNeeded - blank)
-                   .arg(qMax(1, size.height() / whole.lineHeight) - blank)
-                   .arg(outcome));
+    warn(Warn::TooManyLines, line,
+         QStringLiteral("%1 non entra %2: %3 righe, ne stanno %4 (%5)")
+             .arg(what, where)
+             .arg(whole.linesNeeded - blank)
+             .arg(qMax(1, size.height() / whole.lineHeight) - blank)
+             .arg(outcome));
 }
 
 void Checker::checkQuestionFits(const CheckedQuestion& q, const QList<int>& answerLines,
@@ -320,14 +464,15 @@ void Checker::checkItems(const QList<Item>& block)
 {
     for (const Item& item : block) {
         if (item.unterminated)
-            warn(item.line, kUnterminated);
+            warn(Warn::Unterminated, item.line, kUnterminated);
         else if (hasLineEnd(item.text))
-            warn(item.line, kAcrossLines);
+            warn(Warn::AcrossLines, item.line, kAcrossLines);
         if (!item.endedLine)
-            warn(item.line, QStringLiteral("una virgola fuori dalle virgolette divide la riga "
-                                           "dopo \"%1\": il resto è letto come la riga seguente "
-                                           "(scrivere la riga fra virgolette)")
-                                .arg(shorten(item.text)));
+            warn(Warn::StrayComma, item.line,
+                 QStringLiteral("una virgola fuori dalle virgolette divide la riga "
+                                "dopo \"%1\": il resto è letto come la riga seguente "
+                                "(scrivere la riga fra virgolette)")
+                     .arg(shorten(item.text)));
     }
 }
 
@@ -338,7 +483,7 @@ void Checker::checkShownBlock(const QList<Item>& block)
     const bool hasPicture =
         block.size() >= kPictureLine && namesPicture(kPictureLine, block.at(kPictureLine - 1).text);
     CheckedQuestion q;
-    q.number = int(m_report.questions.size()) + 1;
+    q.number = m_report.questionCount + 1;
     q.line = block.isEmpty() ? 0 : block.first().line;
     q.question = s.lines[1];
     if (hasPicture)
@@ -354,20 +499,22 @@ void Checker::checkShownBlock(const QList<Item>& block)
     q.correct = s.correctChoice;
     const bool pictureSlipped = checkSlipped(block, q.number);
     if (block.isEmpty() || !endsBlock(int(block.size()), block.last().text))
-        warn(q.line, QStringLiteral("nessuna riga con \"#\" e il numero della risposta esatta "
-                                    "entro nove righe: resta la risposta esatta della domanda "
-                                    "precedente (%1)")
-                         .arg(q.correct));
+        warn(Warn::NoMarker, q.line,
+             QStringLiteral("nessuna riga con \"#\" e il numero della risposta esatta "
+                            "entro nove righe: resta la risposta esatta della domanda "
+                            "precedente (%1)")
+                 .arg(q.correct));
     else if (q.correct < 1 || q.correct > q.answers.size())
-        warn(block.last().line, QStringLiteral("la risposta esatta %1 non è tra le %2 risposte "
-                                               "mostrate")
-                                    .arg(q.correct)
-                                    .arg(q.answers.size()));
+        warn(Warn::CorrectNotShown, block.last().line,
+             QStringLiteral("la risposta esatta %1 non è tra le %2 risposte "
+                            "mostrate")
+                 .arg(q.correct)
+                 .arg(q.answers.size()));
     if (hasPicture && !pictureSlipped)
         checkPicture(block.at(kPictureLine - 1).line, s.lines[kPictureLine]);
     // A wrong answer shows the right one in the correction.
     checkQuestionFits(q, answerLines, true);
-    m_report.questions.append(q);
+    addQuestion(std::move(q));
 }
 
 namespace {
@@ -396,23 +543,26 @@ bool Checker::checkSlipped(const QList<Item>& block, int number)
         return false;
     const Item& question = block.first();
     if (looksLikeMarker(question.text))
-        warn(question.line, QStringLiteral("la domanda %1 è \"%2\", una riga della risposta "
-                                           "esatta: il blocco è spostato (una riga in più prima "
-                                           "di qui?)")
-                                .arg(number)
-                                .arg(shorten(question.text)));
+        warn(Warn::MarkerAsQuestion, question.line,
+             QStringLiteral("la domanda %1 è \"%2\", una riga della risposta "
+                            "esatta: il blocco è spostato (una riga in più prima "
+                            "di qui?)")
+                 .arg(number)
+                 .arg(shorten(question.text)));
     else if (question.text.startsWith(kLineMark))
-        warn(question.line, QStringLiteral("la domanda %1 è una riga d'immagine (\"%2\"): manca "
-                                           "la riga della domanda?")
-                                .arg(number)
-                                .arg(shorten(question.text)));
+        warn(Warn::PictureAsQuestion, question.line,
+             QStringLiteral("la domanda %1 è una riga d'immagine (\"%2\"): manca "
+                            "la riga della domanda?")
+                 .arg(number)
+                 .arg(shorten(question.text)));
     const bool pictureSlipped = size >= kPictureLine && looksLikeMarker(block.at(1).text);
     if (pictureSlipped)
-        warn(block.at(1).line, QStringLiteral("la riga dell'immagine della domanda %1 è \"%2\", "
-                                              "una riga della risposta esatta: il blocco è "
-                                              "spostato (manca una risposta?)")
-                                   .arg(number)
-                                   .arg(shorten(block.at(1).text)));
+        warn(Warn::MarkerAsPicture, block.at(1).line,
+             QStringLiteral("la riga dell'immagine della domanda %1 è \"%2\", "
+                            "una riga della risposta esatta: il blocco è "
+                            "spostato (manca una risposta?)")
+                 .arg(number)
+                 .arg(shorten(block.at(1).text)));
 
     const bool marked = endsBlock(size, block.last().text);
     // Without its marker the block runs on into the next question: the first line that ends
@@ -426,7 +576,7 @@ bool Checker::checkSlipped(const QList<Item>& block, int number)
                 next = p;
         }
         if (next)
-            warn(block.at(next - 1).line,
+            warn(Warn::MarkerMissing, block.at(next - 1).line,
                  QStringLiteral("manca la riga con \"#\" della risposta esatta della domanda %1: "
                                 "\"%2\" sembra già la domanda seguente")
                      .arg(number)
@@ -439,18 +589,20 @@ bool Checker::checkSlipped(const QList<Item>& block, int number)
         if (p == next)
             continue;
         if (answer.text.startsWith(kLineMark))
-            warn(answer.line, QStringLiteral("la risposta %1 della domanda %2 è \"%3\", che sembra "
-                                             "la riga della risposta esatta: il blocco è spostato "
-                                             "(manca una riga prima?)")
-                                  .arg(shown)
-                                  .arg(number)
-                                  .arg(shorten(answer.text)));
+            warn(Warn::MarkerAsAnswer, answer.line,
+                 QStringLiteral("la risposta %1 della domanda %2 è \"%3\", che sembra "
+                                "la riga della risposta esatta: il blocco è spostato "
+                                "(manca una riga prima?)")
+                     .arg(shown)
+                     .arg(number)
+                     .arg(shorten(answer.text)));
         else if (looksLikeQuestion(answer.text))
-            warn(answer.line, QStringLiteral("la risposta %1 della domanda %2 finisce con \"?\" e "
-                                             "sembra una domanda: il blocco è spostato (manca una "
-                                             "riga prima?)")
-                                  .arg(shown)
-                                  .arg(number));
+            warn(Warn::QuestionAsAnswer, answer.line,
+                 QStringLiteral("la risposta %1 della domanda %2 finisce con \"?\" e "
+                                "sembra una domanda: il blocco è spostato (manca una "
+                                "riga prima?)")
+                     .arg(shown)
+                     .arg(number));
     }
     return pictureSlipped;
 }
@@ -464,12 +616,14 @@ void Checker::checkLastBlock(const QList<Item>& block)
     const bool onlyBlank = std::all_of(block.begin(), block.end(),
                                        [](const Item& i) { return i.text.trimmed().isEmpty(); });
     if (onlyBlank)
-        warn(start, QStringLiteral("righe vuote dopo l'ultima domanda: il programma le legge "
-                                   "come una domanda in più"));
+        warn(Warn::BlankAtEnd, start,
+             QStringLiteral("righe vuote dopo l'ultima domanda: il programma le legge "
+                            "come una domanda in più"));
     else
-        warn(start, QStringLiteral("il file finisce a metà di una domanda: \"%1\" non sarà mai "
-                                   "proposta")
-                        .arg(shorten(block.first().text)));
+        warn(Warn::EndsInside, start,
+             QStringLiteral("il file finisce a metà di una domanda: \"%1\" non sarà mai "
+                            "proposta")
+                 .arg(shorten(block.first().text)));
 }
 
 void Checker::checkRecordFormat()
@@ -489,27 +643,32 @@ void Checker::checkRecordPair(const RecordPair& pair, std::optional<qint16> numb
                               const RecordPair* earlier)
 {
     if (pair.textUnterminated)
-        warn(pair.textLine, kUnterminated);
+        warn(Warn::Unterminated, pair.textLine, kUnterminated);
     else if (pair.haveText && hasLineEnd(pair.text))
-        warn(pair.textLine, kAcrossLines);
+        warn(Warn::AcrossLines, pair.textLine, kAcrossLines);
     if (pair.numberEndedLine)
-        warn(pair.line, QStringLiteral("la riga ha un solo elemento: manca la virgola e il "
-                                       "testo fra virgolette, le righe seguenti si spostano"));
+        warn(Warn::OneItem, pair.line,
+             QStringLiteral("la riga ha un solo elemento: manca la virgola e il "
+                            "testo fra virgolette, le righe seguenti si spostano"));
     else if (pair.haveText && !pair.textEndedLine)
-        warn(pair.textLine, QStringLiteral("la riga ha più di due elementi (una virgola dopo il "
-                                           "testo?): le righe seguenti si spostano"));
+        warn(Warn::ThreeItems, pair.textLine,
+             QStringLiteral("la riga ha più di due elementi (una virgola dopo il "
+                            "testo?): le righe seguenti si spostano"));
     if (!number) {
-        warn(pair.line, QStringLiteral("il numero %1 è fuori dall'intervallo -32768..32767")
-                            .arg(formatNumber(pair.number)));
+        warn(Warn::NumberRange, pair.line,
+             QStringLiteral("il numero %1 è fuori dall'intervallo -32768..32767")
+                 .arg(formatNumber(pair.number)));
         return;
     }
     if (!pair.haveText)
-        warn(pair.line, QStringLiteral("l'ultima riga non ha il testo della domanda"));
+        warn(Warn::NoText, pair.line,
+             QStringLiteral("l'ultima riga non ha il testo della domanda"));
     if (earlier)
-        warn(pair.line, QStringLiteral("il numero %1 è già usato alla riga %2: questa riga "
-                                       "non sarà mai usata")
-                            .arg(*number)
-                            .arg(earlier->line));
+        warn(Warn::NumberUsed, pair.line,
+             QStringLiteral("il numero %1 è già usato alla riga %2: questa riga "
+                            "non sarà mai usata")
+                 .arg(*number)
+                 .arg(earlier->line));
 }
 
 // Plays the questions in the player's order, parsing each record into one state that carries
@@ -517,7 +676,6 @@ void Checker::checkRecordPair(const RecordPair& pair, std::optional<qint16> numb
 int Checker::checkQuestions(const QHash<qint16, RecordPair>& records)
 {
     QuizState s;
-    m_report.questions.reserve(records.size());
     int n = 1;
     for (; n <= kLastQuestionNumber && records.contains(qint16(n)); ++n) {
         const RecordPair& record = *records.constFind(qint16(n));
@@ -532,20 +690,22 @@ void Checker::checkRecord(int number, const RecordPair& record, QuizState& s)
     s.recordText = QuizValue::fromText(record.text.toString());
     QString problem;
     if (!parseRecordText(s, &problem)) {
-        warn(record.line, QStringLiteral("la domanda %1 non si può leggere: %2; il programma la "
-                                         "salta")
-                              .arg(number)
-                              .arg(problem));
+        warn(Warn::RecordUnreadable, record.line,
+             QStringLiteral("la domanda %1 non si può leggere: %2; il programma la "
+                            "salta")
+                 .arg(number)
+                 .arg(problem));
         return;
     }
     const QStringView mode = recordField(record.text, RecordFields::judgeMode);
     if (!isJudgeMode(mode))
-        warn(record.line, QStringLiteral("modo di correzione \"%1\" sconosciuto (A, N o Y): "
-                                         "resta quello della domanda precedente")
-                              .arg(mode));
+        warn(Warn::UnknownMode, record.line,
+             QStringLiteral("modo di correzione \"%1\" sconosciuto (A, N o Y): "
+                            "resta quello della domanda precedente")
+                 .arg(mode));
 
     CheckedQuestion q;
-    q.number = int(m_report.questions.size()) + 1;
+    q.number = m_report.questionCount + 1;
     q.line = record.line;
     q.question = s.lines[1];
     q.picture = recordFileField(s.lines[2]);
@@ -563,18 +723,20 @@ void Checker::checkRecord(int number, const RecordPair& record, QuizState& s)
         q.answerSeconds = s.answerTime.toNumber();
 
     if (q.correct < 1 || q.correct > shown)
-        warn(record.line, QStringLiteral("la risposta esatta %1 non è tra le %2 risposte mostrate")
-                              .arg(q.correct)
-                              .arg(shown));
+        warn(Warn::CorrectNotShown, record.line,
+             QStringLiteral("la risposta esatta %1 non è tra le %2 risposte mostrate")
+                 .arg(q.correct)
+                 .arg(shown));
     if (q.picture)
         checkPicture(record.line, *q.picture);
     if (s.pictureTimed.is(kYes) && !q.picture)
-        warn(record.line, QStringLiteral("immagine a tempo senza immagine: il tempo non viene "
-                                         "applicato"));
+        warn(Warn::TimedNoPicture, record.line,
+             QStringLiteral("immagine a tempo senza immagine: il tempo non viene "
+                            "applicato"));
     if (q.sound)
         checkSound(record.line, *q.sound);
     checkQuestionFits(q, {}, s.judgeMode.is(kJudgeShowsRight));
-    m_report.questions.append(std::move(q));
+    addQuestion(std::move(q));
 }
 
 void Checker::warnUnreached(const QHash<qint16, RecordPair>& records, int end)
@@ -585,10 +747,11 @@ void Checker::warnUnreached(const QHash<qint16, RecordPair>& records, int end)
             unreached.emplace(it->line, it.key());
     }
     for (const auto& [line, number] : unreached)
-        warn(line, QStringLiteral("la domanda %1 non sarà mai raggiunta: il quiz finisce alla "
-                                  "domanda %2, che manca")
-                       .arg(number)
-                       .arg(end));
+        warn(Warn::Unreached, line,
+             QStringLiteral("la domanda %1 non sarà mai raggiunta: il quiz finisce alla "
+                            "domanda %2, che manca")
+                 .arg(number)
+                 .arg(end));
 }
 
 QJsonValue optionalText(const std::optional<QString>& text)
@@ -603,13 +766,14 @@ QJsonValue optionalNumber(const std::optional<double>& number)
 
 } // namespace
 
-CheckReport checkQuizFile(const QString& path)
+CheckReport checkQuizFile(const QString& path, const QuestionSink& sink)
 {
     CheckReport report;
     report.file = path;
-    Checker(path, report).run();
-    std::stable_sort(report.warnings.begin(), report.warnings.end(),
-                     [](const CheckWarning& a, const CheckWarning& b) { return a.line < b.line; });
+    WarningBook warnings;
+    Checker(path, report, warnings, sink).run();
+    report.warnings = warnings.shown();
+    report.warningCount = warnings.count();
     return report;
 }
 
@@ -619,35 +783,135 @@ int checkExitStatus(const QList<CheckReport>& reports)
     for (const CheckReport& report : reports) {
         if (!report.readable)
             return 2;
-        if (!report.warnings.isEmpty())
+        if (report.warningCount > 0)
             status = 1;
     }
     return status;
 }
 
+namespace {
+
+QJsonObject questionToJson(const CheckedQuestion& q)
+{
+    return QJsonObject{
+        {"number", q.number},
+        {"line", q.line},
+        {"question", q.question},
+        {"picture", optionalText(q.picture)},
+        {"sound", optionalText(q.sound)},
+        {"answers", QJsonArray::fromStringList(q.answers)},
+        {"correct", q.correct},
+        {"mode", optionalText(q.mode)},
+        {"judged", q.judged},
+        {"picture_seconds", optionalNumber(q.pictureSeconds)},
+        {"answer_seconds", optionalNumber(q.answerSeconds)},
+    };
+}
+
+QJsonObject warningToJson(const CheckWarning& w)
+{
+    QJsonObject json{{"line", w.line}, {"message", w.message}};
+    if (w.more > 0)
+        json.insert("more", w.more);
+    return json;
+}
+
+QJsonValue fontToJson(const CheckReport& report)
+{
+    return report.font.isEmpty() ? QJsonValue() : QJsonValue(report.font);
+}
+
+QJsonValue formatToJson(const CheckReport& report)
+{
+    return report.readable ? QJsonValue(report.format) : QJsonValue();
+}
+
+// One JSON value as QJsonDocument writes it inside an indented document.
+QString jsonText(const QJsonValue& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.sliced(1, array.size() - 2));
+}
+
+// An object as QJsonDocument writes it indented, every line after `indent`, without a line end.
+QString jsonText(const QJsonObject& object, QStringView indent)
+{
+    const QString text = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    QString out;
+    out.reserve(text.size() * 2);
+    for (QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
+        if (!out.isEmpty())
+            out += u'\n';
+        out += indent;
+        out += line;
+    }
+    return out;
+}
+
+// Writes a file's JSON object while the file is checked: what is known of the file first, then
+// each question as soon as it is checked, then the warnings. The text is the one QJsonDocument
+// writes of reportToJson indented (at the given depth of indentation), never held whole.
+class JsonWriter
+{
+public:
+    JsonWriter(QTextStream& out, int depth)
+        : m_out(out), m_outer(QString(4 * depth, u' ')), m_inner(QString(4 * depth + 8, u' '))
+    {
+    }
+
+    void question(const CheckReport& report, const CheckedQuestion& q)
+    {
+        begin(report);
+        m_out << (m_questions++ > 0 ? ",\n" : "") << jsonText(questionToJson(q), m_inner);
+    }
+    void end(const CheckReport& report)
+    {
+        begin(report);
+        m_out << (m_questions > 0 ? "\n" : "") << m_outer << "    ],\n"
+              << m_outer << "    \"warnings\": [\n";
+        for (qsizetype i = 0; i < report.warnings.size(); ++i)
+            m_out << (i > 0 ? ",\n" : "")
+                  << jsonText(warningToJson(report.warnings.at(i)), m_inner);
+        m_out << (report.warnings.isEmpty() ? "" : "\n") << m_outer << "    ]\n" << m_outer << "}";
+    }
+
+private:
+    // The keys in QJsonObject's order: error, file, font, format, questions.
+    void begin(const CheckReport& report)
+    {
+        if (m_begun)
+            return;
+        m_begun = true;
+        const QString key = m_outer + QStringLiteral("    \"");
+        m_out << m_outer << "{\n";
+        if (!report.readable)
+            m_out << key << "error\": " << jsonText(report.error) << ",\n";
+        m_out << key << "file\": " << jsonText(report.file) << ",\n"
+              << key << "font\": " << jsonText(fontToJson(report)) << ",\n"
+              << key << "format\": " << jsonText(formatToJson(report)) << ",\n"
+              << key << "questions\": [\n";
+    }
+
+    QTextStream& m_out;
+    QString m_outer; // before the object's braces
+    QString m_inner; // before each question and warning
+    bool m_begun = false;
+    qsizetype m_questions = 0;
+};
+
+} // namespace
+
 QJsonObject reportToJson(const CheckReport& report)
 {
     QJsonArray questions;
-    for (const CheckedQuestion& q : report.questions) {
-        questions.append(QJsonObject{
-            {"number", q.number},
-            {"line", q.line},
-            {"question", q.question},
-            {"picture", optionalText(q.picture)},
-            {"sound", optionalText(q.sound)},
-            {"answers", QJsonArray::fromStringList(q.answers)},
-            {"correct", q.correct},
-            {"mode", optionalText(q.mode)},
-            {"judged", q.judged},
-            {"picture_seconds", optionalNumber(q.pictureSeconds)},
-            {"answer_seconds", optionalNumber(q.answerSeconds)},
-        });
-    }
+    for (const CheckedQuestion& q : report.questions)
+        questions.append(questionToJson(q));
     QJsonArray warnings;
     for (const CheckWarning& w : report.warnings)
-        warnings.append(QJsonObject{{"line", w.line}, {"message", w.message}});
+        warnings.append(warningToJson(w));
     QJsonObject json{{"file", report.file},
-                     {"format", report.readable ? QJsonValue(report.format) : QJsonValue()},
+                     {"format", formatToJson(report)},
+                     {"font", fontToJson(report)},
                      {"questions", questions},
                      {"warnings", warnings}};
     if (!report.readable)
@@ -661,14 +925,6 @@ QString reportToText(const CheckReport& report, TextReport kind)
         return QStringLiteral("%1: %2\n").arg(report.file, report.error);
     QString text;
     if (kind == TextReport::Summary) {
-        int pictures = 0;
-        int sounds = 0;
-        int timed = 0;
-        for (const CheckedQuestion& q : report.questions) {
-            pictures += q.picture ? 1 : 0;
-            sounds += q.sound ? 1 : 0;
-            timed += (q.pictureSeconds ? 1 : 0) + (q.answerSeconds ? 1 : 0);
-        }
         auto count = [](qsizetype n, const char* one, const char* many) {
             return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
         };
@@ -676,9 +932,10 @@ QString reportToText(const CheckReport& report, TextReport kind)
                    .arg(report.file,
                         report.format == kRecordFormat ? QStringLiteral("a record")
                                                        : QStringLiteral("a righe"),
-                        count(report.questions.size(), "domanda", "domande"),
-                        count(pictures, "immagine", "immagini"), count(sounds, "suono", "suoni"),
-                        count(timed, "parte a tempo", "parti a tempo"));
+                        count(report.questionCount, "domanda", "domande"),
+                        count(report.pictureCount, "immagine", "immagini"),
+                        count(report.soundCount, "suono", "suoni"),
+                        count(report.timedCount, "parte a tempo", "parti a tempo"));
         if (!report.font.isEmpty())
             text += QStringLiteral("  testi misurati in %1 12 punti a 96 punti per pollice%2\n")
                         .arg(report.font, report.font == u"Verdana"
@@ -688,4 +945,33 @@ QString reportToText(const CheckReport& report, TextReport kind)
     for (const CheckWarning& w : report.warnings)
         text += QStringLiteral("%1:%2: %3\n").arg(report.file).arg(w.line).arg(w.message);
     return text;
+}
+
+int writeCheckReports(const QStringList& files, QTextStream& out, bool json, TextReport kind)
+{
+    int status = 0;
+    const bool array = json && files.size() > 1;
+    if (array)
+        out << "[\n";
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        CheckReport report;
+        if (json) {
+            JsonWriter writer(out, array ? 1 : 0);
+            report = checkQuizFile(files.at(i),
+                                   [&writer](const CheckReport& r, const CheckedQuestion& q) {
+                                       writer.question(r, q);
+                                   });
+            writer.end(report);
+            out << (array && i + 1 < files.size() ? "," : "") << '\n';
+        } else {
+            // The text report needs only the counts of the questions.
+            report = checkQuizFile(files.at(i), [](const CheckReport&, const CheckedQuestion&) {});
+            out << reportToText(report, kind);
+        }
+        out.flush();
+        status = qMax(status, checkExitStatus({report}));
+    }
+    if (array)
+        out << "]\n";
+    return status;
 }

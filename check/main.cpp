@@ -2,7 +2,6 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QTextStream>
 
 namespace {
@@ -56,8 +55,9 @@ int main(int argc, char* argv[])
                                   QStringLiteral("mostra questo aiuto ed esce"));
     const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
                                      QStringLiteral("mostra la versione ed esce"));
-    const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("scrive il resoconto in JSON, un oggetto per file"));
+    const QCommandLineOption json(
+        QStringLiteral("json"), QStringLiteral("scrive il resoconto in JSON: un oggetto per file, "
+                                               "in un array se i file sono più di uno"));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("scrive solo gli avvisi e i file che non si "
                                                   "possono aprire"));
@@ -94,13 +94,5 @@ int main(int argc, char* argv[])
         return 2;
     }
     const TextReport kind = parser.isSet(quiet) ? TextReport::WarningsOnly : TextReport::Summary;
-    QList<CheckReport> reports;
-    for (const QString& file : files) {
-        reports.append(checkQuizFile(file));
-        if (parser.isSet(json))
-            out << QJsonDocument(reportToJson(reports.last())).toJson(QJsonDocument::Indented);
-        else
-            out << reportToText(reports.last(), kind);
-    }
-    return checkExitStatus(reports);
+    return writeCheckReports(files, out, parser.isSet(json), kind);
 }

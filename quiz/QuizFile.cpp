@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 // Far more than any quiz: 32767 records of a few hundred characters are about 20 MiB. A
@@ -128,17 +130,25 @@ QuizFileRead readQuizFile(const QString& path)
             info.isReadable() ? QuizFileProblem::Unreadable : QuizFileProblem::PermissionDenied;
         return read;
     }
-    const QByteArray bytes = file.readAll();
+    // The first bytes tell every kind but a zip's, which takes its entries.
+    const QByteArray head = file.peek(64);
+    read.kind = nonTextFileKind(head.startsWith("PK\x03\x04") ? file.readAll() : head);
     if (file.error() != QFileDevice::NoError) {
         read.problem = QuizFileProblem::Unreadable;
         return read;
     }
-    read.kind = nonTextFileKind(bytes);
     if (!read.kind.isEmpty()) {
         read.problem = QuizFileProblem::NotAQuiz;
         return read;
     }
-    read.text = quizText(bytes, &read.encoding);
+    QuizTextRead text = readQuizText(file);
+    if (!text.ok || file.error() != QFileDevice::NoError) {
+        read.problem = QuizFileProblem::Unreadable;
+        return read;
+    }
+    read.text = std::move(text.text);
+    read.encoding = text.encoding;
+    read.mostBytesHeld = text.mostBytesHeld;
     if (read.text.isEmpty())
         read.problem = QuizFileProblem::Empty;
     return read;

@@ -25,6 +25,7 @@ struct QuizFileRead
     QString kind;  // NotAQuiz: what the file is, as in "un'immagine JPEG"
     QString text;  // None: the text a quiz reader sees (quizText)
     QuizTextEncoding encoding = QuizTextEncoding::Utf8;
+    qsizetype mostBytesHeld = 0; // the most bytes of the file held at once while reading it
 };
 
 // What tells, without reading it, that a quiz file was changed, replaced or removed: whether it
@@ -44,8 +45,9 @@ struct QuizFileStamp
 // The stamp of the file at path as it is now; one look at the file system, nothing read.
 QuizFileStamp quizFileStamp(const QString& path);
 
-// Reads the file at path whole as quiz text, or says why it cannot be a quiz. Only a regular
-// file is opened, so a pipe or a device can never block or flood the program.
+// Reads the file at path whole as quiz text (readQuizText: a piece at a time, never all its
+// bytes beside the text), or says why it cannot be a quiz. Only a regular file is opened, so a
+// pipe or a device can never block or flood the program.
 QuizFileRead readQuizFile(const QString& path);
 
 // What the first bytes of a file say it is when it is a picture, a sound, a document or an

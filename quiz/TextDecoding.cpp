@@ -1,5 +1,6 @@
 #include "TextDecoding.h"
 
+#include <QIODevice>
 #include <QStringDecoder>
 
 namespace {
@@ -10,12 +11,55 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Writes the characters of Windows-1252 bytes from `out` on; returns the end.
+QChar* appendWindows1252(QChar* out, QByteArrayView bytes)
+{
+    for (char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        *out++ = b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+bool startsUtf16(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+// How much of `bytes` ends on a whole UTF-8 sequence: a sequence that the end of the piece
+// cuts is left for the next piece, so that each piece decodes as it would within the whole.
+qsizetype wholeUtf8Length(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype i = n - 1; i >= 0 && i >= n - 4; --i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        if (b < 0x80)
+            return n;
+        if (b >= 0xC0) {
+            const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            return n - i < length ? i : n;
+        }
+    }
+    return n;
+}
+
+// The text a quiz reader sees of decoded text: without NUL characters, up to its first
+// end-of-file mark.
+void keepReadableText(QString& text)
+{
+    if (text.contains(QChar(u'\0')))
+        text.remove(QChar(u'\0'));
+    const qsizetype eofMark = text.indexOf(QChar(0x1A));
+    if (eofMark >= 0)
+        text.truncate(eofMark);
+}
+
 } // namespace
 
 QString decodeQuizText(const QByteArray& bytes, QuizTextEncoding* used)
 {
     const bool utf16le = bytes.startsWith("\xFF\xFE");
-    if (utf16le || bytes.startsWith("\xFE\xFF")) {
+    if (startsUtf16(bytes)) {
         QStringDecoder utf16(utf16le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                              QStringDecoder::Flag::Stateless);
         QString text = utf16(QByteArrayView(bytes).sliced(2));
@@ -34,11 +78,7 @@ QString decodeQuizText(const QByteArray& bytes, QuizTextEncoding* used)
             *used = QuizTextEncoding::Utf8;
     } else {
         text.resize(bytes.size());
-        QChar* out = text.data();
-        for (char byte : bytes) {
-            const auto b = static_cast<unsigned char>(byte);
-            *out++ = b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b);
-        }
+        appendWindows1252(text.data(), bytes);
         if (used)
             *used = QuizTextEncoding::Windows1252;
     }
@@ -50,10 +90,81 @@ QString decodeQuizText(const QByteArray& bytes, QuizTextEncoding* used)
 QString quizText(const QByteArray& bytes, QuizTextEncoding* used)
 {
     QString text = decodeQuizText(bytes, used);
-    const qsizetype eofMark = text.indexOf(QChar(0x1A));
-    if (eofMark >= 0)
-        text.truncate(eofMark);
+    keepReadableText(text);
     return text;
+}
+
+QuizTextRead readQuizText(QIODevice& device, qsizetype pieceSize)
+{
+    QuizTextRead read;
+    auto readPiece = [&](QByteArray& piece) {
+        const QByteArray more = device.read(pieceSize);
+        if (more.isEmpty() && !device.atEnd())
+            read.ok = false;
+        piece += more;
+        read.mostBytesHeld = qMax(read.mostBytesHeld, piece.size());
+        return read.ok;
+    };
+    QByteArray piece;
+    if (!readPiece(piece))
+        return read;
+    while (piece.size() < 3 && !device.atEnd() && readPiece(piece)) {
+    }
+    if (startsUtf16(piece)) {
+        while (!device.atEnd() && readPiece(piece)) {
+        }
+        read.text = quizText(piece, &read.encoding);
+        return read;
+    }
+
+    // At most a character a byte; room that is not written to is never touched.
+    const qint64 size = device.size();
+    if (size > 0)
+        read.text.reserve(qsizetype(qMin(size, qint64(1) << 30)));
+    // UTF-8 while every piece is; a byte-order mark keeps it UTF-8 whatever follows.
+    const bool bom = piece.startsWith("\xEF\xBB\xBF");
+    qsizetype skip = bom ? 3 : 0;
+    // Only the text's first character may be a byte-order mark to drop, as in the whole text.
+    QStringDecoder::Flags flags = QStringDecoder::Flag::Stateless;
+    bool utf8 = true;
+    for (;;) {
+        const bool last = device.atEnd();
+        const qsizetype whole = last ? piece.size() : qMax(skip, wholeUtf8Length(piece));
+        QStringDecoder decoder(QStringDecoder::Utf8, flags);
+        read.text += decoder(QByteArrayView(piece).sliced(skip, whole - skip));
+        if (decoder.hasError() && !bom) {
+            utf8 = false;
+            break;
+        }
+        if (last)
+            break;
+        if (whole > skip)
+            flags |= QStringDecoder::Flag::ConvertInitialBom;
+        skip = 0;
+        piece.remove(0, whole);
+        if (!readPiece(piece))
+            return read;
+    }
+    if (!utf8) {
+        // Windows-1252: one character a byte, the whole file from its start.
+        piece.clear();
+        if (!device.seek(0)) {
+            read.ok = false;
+            return read;
+        }
+        read.text.resize(0);
+        while (!device.atEnd()) {
+            if (!readPiece(piece))
+                return read;
+            const qsizetype at = read.text.size();
+            read.text.resize(at + piece.size());
+            appendWindows1252(read.text.data() + at, piece);
+            piece.clear();
+        }
+        read.encoding = QuizTextEncoding::Windows1252;
+    }
+    keepReadableText(read.text);
+    return read;
 }
 
 int firstUnusualLine(const QString& text)

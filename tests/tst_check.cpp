@@ -1,9 +1,11 @@
 #include "FakeScreen.h"
 #include "QuizCheck.h"
+#include "RecordQuiz.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,7 +30,11 @@ private slots:
     void exitStatus();
     void refusedAsThePlayerRefuses_data();
     void refusedAsThePlayerRefuses();
+    void collapsedWarnings_data();
+    void collapsedWarnings();
     void json();
+    void jsonDocument_data();
+    void jsonDocument();
     void recordFields();
     void textReport();
     void commandLine_data();
@@ -231,6 +237,88 @@ void TestCheck::refusedAsThePlayerRefuses()
     QCOMPARE(checkExitStatus({report}), 2);
 }
 
+void TestCheck::collapsedWarnings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qlonglong>("count"); // warnings found
+    // "line:text that the warning holds", one per warning shown, in order.
+    QTest::addColumn<QStringList>("expected");
+
+    const QString comma = QStringLiteral("1:virgola fuori dalle virgolette");
+    const QString endsInside = QStringLiteral("1:finisce a metà di una domanda");
+    QTest::newRow("five_stray_commas")
+        << QByteArray("aa,").repeated(5) << 6LL << QStringList(5, comma) + QStringList{endsInside};
+    // One more is shown rather than counted in a line of its own.
+    QTest::newRow("six_stray_commas")
+        << QByteArray("aa,").repeated(6) << 7LL << QStringList(6, comma) + QStringList{endsInside};
+    QTest::newRow("seven_stray_commas")
+        << QByteArray("aa,").repeated(7) << 8LL
+        << QStringList(5, comma) + QStringList{"1:... e altri 2 casi", endsInside};
+    // A line of 100,000 stray commas, read as 11,111 blocks of nine lines and one line.
+    const QString noMarker = QStringLiteral("1:nessuna riga con \"#\"");
+    QTest::newRow("100000_stray_commas")
+        << QByteArray("aa,").repeated(100000) << 111112LL
+        << QStringList(5, comma) + QStringList{"1:... e altri 99995 casi"} +
+               QStringList(5, noMarker) + QStringList{"1:... e altri 11106 casi", endsInside};
+    // "a,a,a,...": record pairs of three items or more, every number 0 used already.
+    const QString threeItems = QStringLiteral("1:più di due elementi");
+    const QString numberUsed = QStringLiteral("1:il numero 0 è già usato alla riga 1");
+    QTest::newRow("a_a_a") << QByteArray("a,").repeated(50000) << 50000LL
+                           << QStringList(5, threeItems) + QStringList{"1:... e altri 24995 casi"} +
+                                  QStringList(5, numberUsed) +
+                                  QStringList{"1:... e altri 24994 casi",
+                                              "1:la domanda 0 non sarà mai raggiunta"};
+    // Found in order of play, the last record first: the first ones of the file are shown.
+    std::vector<std::pair<QString, QString>> records;
+    RecordText outside;
+    outside.rightAnswer = QStringLiteral("9");
+    records.push_back({QStringLiteral("1"), outside.text()});
+    for (int n = 7; n >= 2; --n)
+        records.push_back({QString::number(n), outside.text()});
+    const QString wrongAnswer = QStringLiteral(":la risposta esatta 9 non è tra le 5");
+    QStringList firstLines;
+    for (int line = 1; line <= 5; ++line)
+        firstLines << QString::number(line) + wrongAnswer;
+    QTest::newRow("first_by_line_not_by_play")
+        << recordQuiz(records) << 7LL << firstLines + QStringList{"5:... e altri 2 casi"};
+}
+
+void TestCheck::collapsedWarnings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qlonglong, count);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir.filePath("avvisi.vlm"), bytes);
+
+    // However many warnings a file has, a few of each kind are kept, shown and written.
+    const CheckReport report = checkQuizFile(path);
+    QCOMPARE(report.warningCount, count);
+    QStringList got;
+    for (const CheckWarning& w : report.warnings)
+        got << QStringLiteral("%1:%2").arg(w.line).arg(w.message);
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const QString line = expected.at(i).section(u':', 0, 0);
+        const QString text = expected.at(i).section(u':', 1);
+        QVERIFY2(got.at(i).startsWith(line + u':') && got.at(i).contains(text),
+                 qPrintable(got.at(i) + QStringLiteral(" <> ") + expected.at(i)));
+    }
+    // The count is a line of the text and an entry of the JSON with the number on its own.
+    const QStringList text = reportToText(report, TextReport::WarningsOnly).split(u'\n');
+    const QJsonArray json = reportToJson(report).value("warnings").toArray();
+    QCOMPARE(json.size(), report.warnings.size());
+    for (qsizetype i = 0; i < report.warnings.size(); ++i) {
+        const CheckWarning& w = report.warnings.at(i);
+        QCOMPARE(text.at(i), QStringLiteral("%1:%2: %3").arg(path).arg(w.line).arg(w.message));
+        QCOMPARE(json.at(i)["message"].toString(), w.message);
+        QCOMPARE(json.at(i)["more"].toInteger(), w.more);
+        if (w.more > 0)
+            QCOMPARE(w.message, QStringLiteral("... e altri %1 casi").arg(w.more));
+    }
+    QCOMPARE(checkExitStatus({report}), 1);
+}
+
 void TestCheck::json()
 {
     const QJsonObject line = reportToJson(checkQuizFile(fixture("missing_picture.vlm")));
@@ -248,6 +336,42 @@ void TestCheck::json()
     QCOMPARE(q.value("correct").toInt(), 1);
     const QJsonObject w = line.value("warnings").toArray().at(0).toObject();
     QCOMPARE(w.value("line").toInt(), 2);
+}
+
+void TestCheck::jsonDocument_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("status");
+    QTest::newRow("one_file") << QStringList{fixture("missing_picture.vlm")} << 1;
+    QTest::newRow("two_files") << QStringList{fixture("gap.vlm"), fixture("clean_record.vlm")} << 1;
+    QTest::newRow("one_unreadable")
+        << QStringList{fixture("clean_line.vlm"), fixture("manca.vlm"), fixture("duplicate.vlm")}
+        << 2;
+}
+
+void TestCheck::jsonDocument()
+{
+    // velmo-check writes its JSON as it checks, and the whole is one document: an object for
+    // one file, an array of them for several, as QJsonDocument would write it.
+    QFETCH(QStringList, files);
+    QFETCH(int, status);
+    QProcess process;
+    process.start(QStringLiteral(VELMO_CHECK_BINARY), QStringList{"--json"} + files);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), status);
+    const QByteArray out = process.readAllStandardOutput();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(out, document.toJson(QJsonDocument::Indented));
+
+    QJsonArray expected;
+    for (const QString& file : files)
+        expected.append(reportToJson(checkQuizFile(file)));
+    if (files.size() == 1)
+        QCOMPARE(document.object(), expected.at(0).toObject());
+    else
+        QCOMPARE(document.array(), expected);
 }
 
 void TestCheck::recordFields()
@@ -393,10 +517,19 @@ void TestCheck::checkerAndPlayerAgree()
     }
     QVERIFY(f.caption(Control::lblVelmo).contains(u"TERMINATE"));
 
-    const CheckReport report = checkQuizFile(file);
-    QCOMPARE(report.questions.size(), played.size());
+    // The questions as velmo-check gets them, one at a time and not kept, and as kept.
+    QList<CheckedQuestion> streamed;
+    const CheckReport report = checkQuizFile(
+        file, [&streamed](const CheckReport&, const CheckedQuestion& q) { streamed.append(q); });
+    QVERIFY(report.questions.isEmpty());
+    QCOMPARE(report.questionCount, played.size());
+    const CheckReport kept = checkQuizFile(file);
+    QCOMPARE(kept.questions.size(), played.size());
+    QCOMPARE(streamed.size(), played.size());
     for (qsizetype i = 0; i < played.size(); ++i) {
-        const CheckedQuestion& q = report.questions.at(i);
+        const CheckedQuestion& q = streamed.at(i);
+        QCOMPARE(kept.questions.at(i).question, q.question);
+        QCOMPARE(kept.questions.at(i).answers, q.answers);
         QCOMPARE(q.number, int(i + 1));
         QCOMPARE(q.question, played.at(i).question);
         QCOMPARE(q.answers, played.at(i).answers);

@@ -1,6 +1,10 @@
 #include "QuizChannel.h"
+#include "QuizFile.h"
+#include "TestFiles.h"
 #include "TextDecoding.h"
 
+#include <QBuffer>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestItemReader : public QObject
@@ -17,6 +21,10 @@ private slots:
     void encoding();
     void plainText_data();
     void plainText();
+    void readInPieces_data();
+    void readInPieces();
+    void largeFileNeverHeldWhole_data();
+    void largeFileNeverHeldWhole();
 };
 
 void TestItemReader::items_data()
@@ -196,6 +204,73 @@ void TestItemReader::plainText()
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
     QCOMPARE(firstUnusualLine(decodeQuizText(bytes)), line);
+}
+
+void TestItemReader::readInPieces_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray everyLength("a\xc3\xa8 \xe2\x82\xac \xf0\x9d\x84\x9e|");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("ascii") << QByteArray("Domanda?\r\n\r\nUno\r\nDue\r\n#1\r\n");
+    QTest::newRow("utf8_sequences_of_every_length") << everyLength.repeated(5);
+    QTest::newRow("windows_1252_found_late")
+        << QByteArray("Domanda?\r\n").repeated(6) + "Perch\xe9";
+    QTest::newRow("utf8_cut_by_the_end") << everyLength + "\xe2\x82";
+    QTest::newRow("five_continuation_bytes") << QByteArray("a\x80\x80\x80\x80\x80z");
+    QTest::newRow("bom_keeps_utf8_with_a_stray_byte")
+        << QByteArray("\xef\xbb\xbf") + everyLength + "\xe8" + everyLength;
+    QTest::newRow("bom_twice") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf") + everyLength;
+    // U+FEFF inside the text is a character, wherever a piece begins.
+    QTest::newRow("byte_order_mark_inside") << QByteArray("abcdefg\xef\xbb\xbfhij").repeated(3);
+    QTest::newRow("nul_and_end_of_file_mark")
+        << QByteArray("Uno\0Due\r\n\x1a", 10) + "dopo la fine \xe8";
+    QTest::newRow("utf16_le") << QByteArray("\xff\xfe\xe8\x00 \x00\xac\x20\r\x00\n\x00x\x00", 14);
+}
+
+void TestItemReader::readInPieces()
+{
+    // Read a piece at a time, of any size, a text is the one the whole bytes give.
+    QFETCH(QByteArray, bytes);
+    QuizTextEncoding expectedEncoding = QuizTextEncoding::Utf8;
+    const QString expected = quizText(bytes, &expectedEncoding);
+    for (const qsizetype piece : {1, 2, 3, 4, 5, 7, 64}) {
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const QuizTextRead read = readQuizText(buffer, piece);
+        QVERIFY(read.ok);
+        QCOMPARE(read.text, expected);
+        QCOMPARE(read.encoding, expectedEncoding);
+        // A piece and the bytes of a sequence that the piece's end cut.
+        if (expectedEncoding != QuizTextEncoding::Utf16LE)
+            QVERIFY2(read.mostBytesHeld <= qMax<qsizetype>(piece + 3, 3),
+                     qPrintable(QString::number(read.mostBytesHeld)));
+    }
+}
+
+void TestItemReader::largeFileNeverHeldWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    const QByteArray block("Perch\xc3\xa9 il cielo \xc3\xa8 blu?\r\n\r\nS\xc3\xac\r\nNo\r\n#1\r\n");
+    QTest::newRow("utf8") << block.repeated(40000) << int(QuizTextEncoding::Utf8);
+    QTest::newRow("windows_1252") << block.repeated(40000) + "\xe8"
+                                  << int(QuizTextEncoding::Windows1252);
+}
+
+void TestItemReader::largeFileNeverHeldWhole()
+{
+    // A quiz file's text takes two bytes a character: its bytes are read a piece at a time, so
+    // that they are never held whole beside the text.
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QTemporaryDir dir;
+    const QuizFileRead read = readQuizFile(writeFile(dir.filePath("grande.vlm"), bytes));
+    QCOMPARE(read.problem, QuizFileProblem::None);
+    QCOMPARE(int(read.encoding), encoding);
+    QCOMPARE(read.text, quizText(bytes));
+    QVERIFY(bytes.size() > 10 * kQuizTextPiece);
+    QVERIFY2(read.mostBytesHeld <= kQuizTextPiece + 3,
+             qPrintable(QString::number(read.mostBytesHeld)));
 }
 
 QTEST_GUILESS_MAIN(TestItemReader)
