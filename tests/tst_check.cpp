@@ -19,6 +19,22 @@ QString fixture(const QString& name)
     return QStringLiteral(VELMO_TEST_DATA "/check/") + name;
 }
 
+// Compares the warnings kept in a report with "LINE:TEXT" entries: the same number, each on its
+// line and containing its text.
+void compareWarnings(const CheckReport& report, const QStringList& expected)
+{
+    QStringList got;
+    for (const CheckWarning& w : report.warnings)
+        got << QStringLiteral("%1:%2").arg(w.line).arg(w.message);
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const QString line = expected.at(i).section(u':', 0, 0);
+        const QString text = expected.at(i).section(u':', 1);
+        QVERIFY2(got.at(i).startsWith(line + u':') && got.at(i).contains(text),
+                 qPrintable(got.at(i) + QStringLiteral(" <> ") + expected.at(i)));
+    }
+}
+
 } // namespace
 
 class TestCheck : public QObject
@@ -154,16 +170,9 @@ void TestCheck::warnings()
     QVERIFY(report.readable);
     QCOMPARE(report.format, format);
     QCOMPARE(report.questions.size(), questions);
-    QStringList got;
-    for (const CheckWarning& w : report.warnings)
-        got << QStringLiteral("%1:%2").arg(w.line).arg(w.message);
-    QCOMPARE(got.size(), expected.size());
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        const QString line = expected.at(i).section(u':', 0, 0);
-        const QString text = expected.at(i).section(u':', 1);
-        QVERIFY2(got.at(i).startsWith(line + u':') && got.at(i).contains(text),
-                 qPrintable(got.at(i) + QStringLiteral(" <> ") + expected.at(i)));
-    }
+    compareWarnings(report, expected);
+    if (QTest::currentTestFailed())
+        return;
     // The text report names the file and the line of every warning.
     const QString text = reportToText(report);
     for (const CheckWarning& w : report.warnings)
@@ -294,16 +303,9 @@ void TestCheck::collapsedWarnings()
     // However many warnings a file has, a few of each kind are kept, shown and written.
     const CheckReport report = checkQuizFile(path);
     QCOMPARE(report.warningCount, count);
-    QStringList got;
-    for (const CheckWarning& w : report.warnings)
-        got << QStringLiteral("%1:%2").arg(w.line).arg(w.message);
-    QCOMPARE(got.size(), expected.size());
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        const QString line = expected.at(i).section(u':', 0, 0);
-        const QString text = expected.at(i).section(u':', 1);
-        QVERIFY2(got.at(i).startsWith(line + u':') && got.at(i).contains(text),
-                 qPrintable(got.at(i) + QStringLiteral(" <> ") + expected.at(i)));
-    }
+    compareWarnings(report, expected);
+    if (QTest::currentTestFailed())
+        return;
     // The count is a line of the text and an entry of the JSON with the number on its own.
     const QStringList text = reportToText(report, TextReport::WarningsOnly).split(u'\n');
     const QJsonArray json = reportToJson(report).value("warnings").toArray();
