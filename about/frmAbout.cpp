@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStringList>
 #include <QScreen>
+#include <QStringList>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 

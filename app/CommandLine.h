@@ -14,9 +14,9 @@ struct CommandLine
     };
 
     Action action = Action::Play;
-    QString quizFile; // Play: the quiz to open, as an absolute path; empty for none
+    QString quizFile;        // Play: the quiz to open, as an absolute path; empty for none
     double timeFactor = 1.0; // Play: what every timed picture and answer is multiplied by
-    QString text;     // Help, Version, Error: what to print
+    QString text;            // Help, Version, Error: what to print
 
     int exitStatus() const { return action == Action::Error ? 2 : 0; }
 };

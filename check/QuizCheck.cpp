@@ -356,7 +356,8 @@ void Checker::checkPicture(int line, const QString& written)
     const PictureCheck check =
         found.isEmpty() ? PictureCheck{} : checkPictureFile(found, PictureDepth::Decode);
     if (const QString problem = pictureProblem(check); !problem.isEmpty())
-        warn(check.status == PictureStatus::Missing ? Warn::PictureMissing : Warn::PictureUnreadable,
+        warn(check.status == PictureStatus::Missing ? Warn::PictureMissing
+                                                    : Warn::PictureUnreadable,
              line, QStringLiteral("%1: %2").arg(problem, written));
 }
 
@@ -370,14 +371,15 @@ void Checker::checkSound(int line, const QString& name)
     QFile file(found);
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(12) : QByteArray();
     if (!isWaveSound(head) && !isMidiSound(head)) {
-        warn(Warn::SoundUnreadable, line, QStringLiteral("suono non leggibile (né WAV né MIDI): %1").arg(name));
+        warn(Warn::SoundUnreadable, line,
+             QStringLiteral("suono non leggibile (né WAV né MIDI): %1").arg(name));
     } else if (file.size() > kLargestSoundFile) {
-        warn(Warn::SoundUnreadable, line, QStringLiteral("suono troppo grande (oltre 32 MB), non sarà suonato: %1")
-                       .arg(name));
+        warn(Warn::SoundUnreadable, line,
+             QStringLiteral("suono troppo grande (oltre 32 MB), non sarà suonato: %1").arg(name));
     } else if (isMidiSound(head) && !midiChunksFit(head + file.readAll())) {
         // The player refuses a tune whose chunks run past the end of the file: it stays silent.
-        warn(Warn::SoundUnreadable, line, QStringLiteral("suono MIDI incompleto o danneggiato, non sarà suonato: %1")
-                       .arg(name));
+        warn(Warn::SoundUnreadable, line,
+             QStringLiteral("suono MIDI incompleto o danneggiato, non sarà suonato: %1").arg(name));
     }
 }
 

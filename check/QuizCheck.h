@@ -13,12 +13,12 @@ class QTextStream;
 // What the player will show for one question, as the checker found it.
 struct CheckedQuestion
 {
-    int number = 0;  // order of play, from 1
-    int line = 0;    // line where the question's block or record starts
+    int number = 0; // order of play, from 1
+    int line = 0;   // line where the question's block or record starts
     QString question;
     std::optional<QString> picture;
     std::optional<QString> sound;
-    QStringList answers;  // captions of the options that will be visible
+    QStringList answers; // captions of the options that will be visible
     int correct = 0;
     std::optional<QString> mode;
     bool judged = true;
@@ -43,8 +43,8 @@ struct CheckReport
 {
     QString file;
     bool readable = false;
-    QString error;   // why the file cannot be played, as the player says it
-    QString format;  // "OLD" or "NEW"
+    QString error;  // why the file cannot be played, as the player says it
+    QString format; // "OLD" or "NEW"
     // The questions in order of play; left empty when they were handed to a QuestionSink.
     QList<CheckedQuestion> questions;
     int questionCount = 0;

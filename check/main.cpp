@@ -20,8 +20,8 @@ QString helpText(const QList<QCommandLineOption>& options)
         QStringList names;
         for (const QString& name : option.names())
             names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
-        text += QStringLiteral("  %1\n      %2\n").arg(names.join(QStringLiteral(", ")),
-                                                    option.description());
+        text += QStringLiteral("  %1\n      %2\n")
+                    .arg(names.join(QStringLiteral(", ")), option.description());
     }
     text += QStringLiteral(
         "\nStato d'uscita: 0 nessun avviso, 1 ci sono avvisi, 2 un file non è un quiz o non si "

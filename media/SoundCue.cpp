@@ -10,9 +10,7 @@
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
 
-
 namespace {
-
 
 // A failed attempt to open the audio output is repeated at the next "Open" only while attempts
 // fail fast; after a slow one the program stays silent for the rest of the run.

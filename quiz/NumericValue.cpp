@@ -52,11 +52,7 @@ double radixValue(const QString& s, int pos, int base)
 class NumberChars
 {
 public:
-    explicit NumberChars(QStringView text)
-        : m_text(text)
-    {
-        skip();
-    }
+    explicit NumberChars(QStringView text) : m_text(text) { skip(); }
     bool atEnd() const { return m_pos >= m_text.size(); }
     QChar peek() const { return atEnd() ? QChar() : m_text.at(m_pos); }
     QChar next()

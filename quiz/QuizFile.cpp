@@ -50,8 +50,8 @@ QString zipKind(QByteArrayView bytes)
     qsizetype dataStart = 0;
     const QByteArrayView first = zipEntryName(bytes, 0, &dataStart);
     // An OpenDocument file starts with its media type, stored uncompressed.
-    if (first == "mimetype" && dataStart <= bytes.size()
-        && bytes.sliced(dataStart).startsWith("application/vnd.oasis.opendocument"))
+    if (first == "mimetype" && dataStart <= bytes.size() &&
+        bytes.sliced(dataStart).startsWith("application/vnd.oasis.opendocument"))
         return QStringLiteral("un documento di LibreOffice");
     if (first.startsWith("word/") || (first == "[Content_Types].xml" && hasWordEntry(bytes)))
         return QStringLiteral("un documento di Word");
@@ -64,8 +64,8 @@ bool isBmp(QByteArrayView bytes)
     if (bytes.size() < 18 || !bytes.startsWith("BM"))
         return false;
     const unsigned header = littleEndian(bytes, 14, 4);
-    return header == 12 || header == 16 || header == 40 || header == 52 || header == 56
-        || header == 64 || header == 108 || header == 124;
+    return header == 12 || header == 16 || header == 40 || header == 52 || header == 56 ||
+           header == 64 || header == 108 || header == 124;
 }
 
 } // namespace

@@ -15,15 +15,15 @@ enum class QuizFileProblem {
     Folder,
     NotRegularFile,
     Unreadable,
-    Empty,     // read, but there is not even a first item
-    NotAQuiz,  // a picture, a sound, a document or an archive, by its first bytes
+    Empty,    // read, but there is not even a first item
+    NotAQuiz, // a picture, a sound, a document or an archive, by its first bytes
 };
 
 struct QuizFileRead
 {
     QuizFileProblem problem = QuizFileProblem::None;
-    QString kind;  // NotAQuiz: what the file is, as in "un'immagine JPEG"
-    QString text;  // None: the text a quiz reader sees (quizText)
+    QString kind; // NotAQuiz: what the file is, as in "un'immagine JPEG"
+    QString text; // None: the text a quiz reader sees (quizText)
     QuizTextEncoding encoding = QuizTextEncoding::Utf8;
     qsizetype mostBytesHeld = 0; // the most bytes of the file held at once while reading it
 };
@@ -54,7 +54,6 @@ QuizFileRead readQuizFile(const QString& path);
 // archive that a teacher may pick by mistake ("un'immagine JPEG", "un documento di Word",
 // "un archivio ZIP", ...); empty when the bytes may be text.
 QString nonTextFileKind(QByteArrayView bytes);
-
 
 // The file's own name as the user knows it, also for a path that ends in "." or "/".
 QString quizFileName(const QString& path);

@@ -6,13 +6,11 @@
 
 #include <cmath>
 
-const QString QuizPlayer::kFilters = QStringLiteral(
-    "Tutti i file (*.*)|*.*|File di testo(*.txt)|*.txt|File VELMO (*.vlm)|*.vlm");
+const QString QuizPlayer::kFilters =
+    QStringLiteral("Tutti i file (*.*)|*.*|File di testo(*.txt)|*.txt|File VELMO (*.vlm)|*.vlm");
 const QString QuizPlayer::kTitle = QStringLiteral("VELMO");
 
-QuizPlayer::QuizPlayer(QuizScreen& screen, SoundControl& sound)
-    : m_screen(screen)
-    , m_sound(sound)
+QuizPlayer::QuizPlayer(QuizScreen& screen, SoundControl& sound) : m_screen(screen), m_sound(sound)
 {
 }
 
@@ -241,6 +239,6 @@ QString QuizPlayer::summaryText() const
         shown = std::floor(ratio * 100.0);
     }
     return QStringLiteral("\r\nLE DOMANDE DI QUESTO QUIZ SONO TERMINATE. \n\r"
-                          "PERCENTUALE DI RISPOSTE ESATTE: ")
-        + QString::number(qint64(shown)) + QStringLiteral("%.");
+                          "PERCENTUALE DI RISPOSTE ESATTE: ") +
+           QString::number(qint64(shown)) + QStringLiteral("%.");
 }

@@ -132,8 +132,7 @@ private:
     // is closed between questions), its records by number and the file's stamp at that reading.
     struct RecordFile
     {
-        RecordFile(const QuizChannel& read, const QuizFileStamp& readStamp)
-            : stamp(readStamp)
+        RecordFile(const QuizChannel& read, const QuizFileStamp& readStamp) : stamp(readStamp)
         {
             text.openText(read.text(), read.encoding());
         }
@@ -143,10 +142,10 @@ private:
     };
     std::optional<RecordFile> m_recordFile;
 
-    QString m_dialogFileName;  // the dialog's memory of the name last chosen
-    quint64 m_run = 0;         // changes when a quiz is opened or the program ends
+    QString m_dialogFileName; // the dialog's memory of the name last chosen
+    quint64 m_run = 0;        // changes when a quiz is opened or the program ends
     bool m_ending = false;
     bool m_questionJudged = false;
     double m_timeFactor = 1.0;
-    QString m_markerLine;      // marker line of the line-format block on screen, if it had one
+    QString m_markerLine; // marker line of the line-format block on screen, if it had one
 };

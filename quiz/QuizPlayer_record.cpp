@@ -252,8 +252,7 @@ double QuizPlayer::waitTime() const
 
 void QuizPlayer::Timer1_Timer()
 {
-    m_screen.setCaption(Control::lblTime,
-                        formatNumber(waitTime() - m_state.elapsedSeconds));
+    m_screen.setCaption(Control::lblTime, formatNumber(waitTime() - m_state.elapsedSeconds));
     m_state.elapsedSeconds = addInt16(m_state.elapsedSeconds, 1);
 }
 
@@ -277,8 +276,8 @@ void QuizPlayer::OK_NEW()
         m_state.correctCount = addInt16(m_state.correctCount, 1);
     } else if (mode.is(kJudgeShowsRight)) {
         // A right-answer number outside the answers can point outside the lines: no text.
-        m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\n")
-                                                    + m_state.lineOrEmpty(m_state.correctChoice + 2));
+        m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\n") +
+                                                    m_state.lineOrEmpty(m_state.correctChoice + 2));
         m_state.wrongCount = addInt16(m_state.wrongCount, 1);
     } else if (mode.is(kJudgeSaysWrong)) {
         m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\nRISPOSTA ERRATA!"));

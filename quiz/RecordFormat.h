@@ -72,10 +72,10 @@ std::optional<QString> soundCueName(const QString& soundField);
 struct RecordPair
 {
     double number = 0;
-    int line = 0;                  // line of the number
-    bool numberEndedLine = false;  // the number was alone on its line
-    bool haveText = false;         // false when the file ended before the text
-    QStringView text;              // valid until the channel is closed or opened again
+    int line = 0;                 // line of the number
+    bool numberEndedLine = false; // the number was alone on its line
+    bool haveText = false;        // false when the file ended before the text
+    QStringView text;             // valid until the channel is closed or opened again
     int textLine = 0;
     bool textEndedLine = false;    // false when more items follow on the text's line
     bool textUnterminated = false; // the text's opening quote is never closed
@@ -91,10 +91,7 @@ RecordPair readRecordPair(QuizChannel& channel);
 class RecordIndex
 {
 public:
-    explicit RecordIndex(QuizChannel& channel)
-        : m_channel(channel)
-    {
-    }
+    explicit RecordIndex(QuizChannel& channel) : m_channel(channel) {}
 
     // Called for every pair read, with its number (none beyond the 16-bit range) and, for a
     // number already used, the pair that has it.

@@ -8,8 +8,8 @@ std::optional<double> parseTimeFactor(const QString& text, QString* problem)
     const QRegularExpressionMatch match = number.match(text);
     std::optional<double> factor;
     if (match.hasMatch()) {
-        const QString written = match.captured(1) + u'.'
-            + (match.hasCaptured(2) ? match.captured(2) : QStringLiteral("0"));
+        const QString written = match.captured(1) + u'.' +
+                                (match.hasCaptured(2) ? match.captured(2) : QStringLiteral("0"));
         bool ok = false;
         const double value = written.toDouble(&ok);
         if (ok && value > 0 && value <= kLargestTimeFactor)

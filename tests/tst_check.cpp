@@ -71,92 +71,114 @@ void TestCheck::warnings_data()
     // "line:text that the warning holds", one per expected warning, in line order.
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("clean_line") << "clean_line.vlm" << "OLD" << 2 << QStringList{};
-    QTest::newRow("clean_record") << "clean_record.vlm" << "NEW" << 2 << QStringList{};
+    QTest::newRow("clean_line") << "clean_line.vlm"
+                                << "OLD" << 2 << QStringList{};
+    QTest::newRow("clean_record") << "clean_record.vlm"
+                                  << "NEW" << 2 << QStringList{};
     // Blocks that slipped.
     QTest::newRow("slip_answer_question")
-        << "slip_answer_question.vlm" << "OLD" << 1
+        << "slip_answer_question.vlm"
+        << "OLD" << 1
         << QStringList{"4:la risposta 2 della domanda 1 finisce con \"?\" e sembra una domanda"};
     QTest::newRow("slip_no_picture_line")
-        << "slip_no_picture_line.vlm" << "OLD" << 1
+        << "slip_no_picture_line.vlm"
+        << "OLD" << 1
         << QStringList{"4:la risposta 2 della domanda 1 è \"#2\", che sembra la riga della "
                        "risposta esatta",
                        "5:la risposta 3 della domanda 1 finisce con \"?\""};
     QTest::newRow("slip_marker_question")
-        << "slip_marker_question.vlm" << "OLD" << 2
-        << QStringList{"6:la domanda 2 è \"#2\", una riga della risposta esatta"};
+        << "slip_marker_question.vlm"
+        << "OLD" << 2 << QStringList{"6:la domanda 2 è \"#2\", una riga della risposta esatta"};
     QTest::newRow("slip_picture_question")
-        << "slip_picture_question.vlm" << "OLD" << 1
-        << QStringList{"1:la domanda 1 è una riga d'immagine (\"#Foto\\cane.jpg\")"};
+        << "slip_picture_question.vlm"
+        << "OLD" << 1 << QStringList{"1:la domanda 1 è una riga d'immagine (\"#Foto\\cane.jpg\")"};
     QTest::newRow("slip_no_marker")
-        << "slip_no_marker.vlm" << "OLD" << 2
+        << "slip_no_marker.vlm"
+        << "OLD" << 2
         << QStringList{"1:entro nove righe",
                        "5:manca la riga con \"#\" della risposta esatta della domanda 1: "
                        "\"Seconda?\" sembra già la domanda seguente",
                        "10:la domanda 2 è \"#3\""};
     // Texts that the window cannot show whole in DejaVu Sans (or Verdana) 12 points.
     QTest::newRow("fit_question")
-        << "fit_question.vlm" << "OLD" << 1
+        << "fit_question.vlm"
+        << "OLD" << 1
         << QStringList{"1:la domanda 1 non entra nel suo riquadro: 9 righe, ne stanno 5 (sarà "
                        "scritta più piccola)"};
     QTest::newRow("fit_answer")
-        << "fit_answer.vlm" << "OLD" << 1
+        << "fit_answer.vlm"
+        << "OLD" << 1
         << QStringList{"4:la risposta 2 della domanda 1 non entra nel suo riquadro: 10 righe, ne "
                        "stanno 2 (sarà tagliata)",
                        "4:la risposta esatta della domanda 1 non entra nel riquadro della "
                        "correzione: 8 righe, ne stanno 3 (sarà scritta più piccola)"};
     QTest::newRow("fit_long_word")
-        << "fit_long_word.vlm" << "OLD" << 1
+        << "fit_long_word.vlm"
+        << "OLD" << 1
         << QStringList{"4:la risposta 2 della domanda 1 non entra nel suo riquadro: una parola "
                        "è più larga del riquadro"};
     QTest::newRow("fit_record")
-        << "fit_record.vlm" << "NEW" << 1
+        << "fit_record.vlm"
+        << "NEW" << 1
         << QStringList{"1:la risposta 2 della domanda 1 non entra nel suo riquadro: 3 righe, ne "
                        "stanno 2"};
-    QTest::newRow("no_marker") << "no_marker.vlm" << "OLD" << 2 << QStringList{"1:entro nove righe"};
-    QTest::newRow("marker_letter") << "marker_letter.vlm" << "OLD" << 2
-                                   << QStringList{"10:la risposta esatta 0 non è tra le 2"};
-    QTest::newRow("marker_beyond") << "marker_beyond.vlm" << "OLD" << 2
-                                   << QStringList{"10:la risposta esatta 4 non è tra le 2"};
-    QTest::newRow("unquoted_comma") << "unquoted_comma.vlm" << "OLD" << 1
-                                    << QStringList{"1:virgola fuori dalle virgolette"};
-    QTest::newRow("ends_inside") << "ends_inside.vlm" << "OLD" << 1
-                                 << QStringList{"6:finisce a metà di una domanda"};
-    QTest::newRow("trailing_blank") << "trailing_blank.vlm" << "OLD" << 1
-                                    << QStringList{"6:righe vuote dopo l'ultima domanda"};
-    QTest::newRow("missing_picture") << "missing_picture.vlm" << "OLD" << 1
-                                     << QStringList{"2:immagine non trovata"};
-    QTest::newRow("bad_picture") << "bad_picture.vlm" << "OLD" << 1
-                                 << QStringList{"2:immagine non leggibile"};
-    QTest::newRow("open_quote") << "open_quote.vlm" << "OLD" << 1
+    QTest::newRow("no_marker") << "no_marker.vlm"
+                               << "OLD" << 2 << QStringList{"1:entro nove righe"};
+    QTest::newRow("marker_letter")
+        << "marker_letter.vlm"
+        << "OLD" << 2 << QStringList{"10:la risposta esatta 0 non è tra le 2"};
+    QTest::newRow("marker_beyond")
+        << "marker_beyond.vlm"
+        << "OLD" << 2 << QStringList{"10:la risposta esatta 4 non è tra le 2"};
+    QTest::newRow("unquoted_comma")
+        << "unquoted_comma.vlm"
+        << "OLD" << 1 << QStringList{"1:virgola fuori dalle virgolette"};
+    QTest::newRow("ends_inside") << "ends_inside.vlm"
+                                 << "OLD" << 1 << QStringList{"6:finisce a metà di una domanda"};
+    QTest::newRow("trailing_blank")
+        << "trailing_blank.vlm"
+        << "OLD" << 1 << QStringList{"6:righe vuote dopo l'ultima domanda"};
+    QTest::newRow("missing_picture") << "missing_picture.vlm"
+                                     << "OLD" << 1 << QStringList{"2:immagine non trovata"};
+    QTest::newRow("bad_picture") << "bad_picture.vlm"
+                                 << "OLD" << 1 << QStringList{"2:immagine non leggibile"};
+    QTest::newRow("open_quote") << "open_quote.vlm"
+                                << "OLD" << 1
                                 << QStringList{"6:virgolette aperte qui non si chiudono",
                                                "6:finisce a metà di una domanda"};
-    QTest::newRow("open_quote_record") << "open_quote_record.vlm" << "NEW" << 2
-                                       << QStringList{"2:continua sulla riga seguente"};
-    QTest::newRow("odd_text") << "odd_text.vlm" << "OLD" << 1 << QStringList{"1:né UTF-8"};
-    QTest::newRow("short_record") << "short_record.vlm" << "NEW" << 1
-                                  << QStringList{"1:lungo 300 invece di almeno 520"};
-    QTest::newRow("number_range") << "number_range.vlm" << "NEW" << 1
-                                  << QStringList{"2:40000 è fuori dall'intervallo"};
-    QTest::newRow("one_item") << "one_item.vlm" << "NEW" << 0
+    QTest::newRow("open_quote_record")
+        << "open_quote_record.vlm"
+        << "NEW" << 2 << QStringList{"2:continua sulla riga seguente"};
+    QTest::newRow("odd_text") << "odd_text.vlm"
+                              << "OLD" << 1 << QStringList{"1:né UTF-8"};
+    QTest::newRow("short_record") << "short_record.vlm"
+                                  << "NEW" << 1 << QStringList{"1:lungo 300 invece di almeno 520"};
+    QTest::newRow("number_range") << "number_range.vlm"
+                                  << "NEW" << 1 << QStringList{"2:40000 è fuori dall'intervallo"};
+    QTest::newRow("one_item") << "one_item.vlm"
+                              << "NEW" << 0
                               << QStringList{"1:un solo elemento", "1:non si può leggere",
                                              "2:un solo elemento", "2:non ha il testo",
                                              "2:la domanda 0 non sarà mai raggiunta"};
-    QTest::newRow("three_items") << "three_items.vlm" << "NEW" << 1
+    QTest::newRow("three_items") << "three_items.vlm"
+                                 << "NEW" << 1
                                  << QStringList{"1:più di due elementi", "1:un solo elemento",
                                                 "1:non ha il testo", "1:mai raggiunta"};
-    QTest::newRow("duplicate") << "duplicate.vlm" << "NEW" << 2
-                               << QStringList{"3:già usato alla riga 2"};
-    QTest::newRow("gap") << "gap.vlm" << "NEW" << 2
-                         << QStringList{"3:la domanda 4 non sarà mai raggiunta"};
-    QTest::newRow("correct_outside") << "correct_outside.vlm" << "NEW" << 1
-                                     << QStringList{"1:la risposta esatta 5 non è tra le 3"};
-    QTest::newRow("bad_mode") << "bad_mode.vlm" << "NEW" << 1
-                              << QStringList{"1:modo di correzione \"B\""};
-    QTest::newRow("timed_no_picture") << "timed_no_picture.vlm" << "NEW" << 1
-                                      << QStringList{"1:immagine a tempo senza immagine"};
-    QTest::newRow("missing_sound") << "missing_sound.vlm" << "NEW" << 1
-                                   << QStringList{"1:suono non trovato: suoni\\nessuno.wav"};
+    QTest::newRow("duplicate") << "duplicate.vlm"
+                               << "NEW" << 2 << QStringList{"3:già usato alla riga 2"};
+    QTest::newRow("gap") << "gap.vlm"
+                         << "NEW" << 2 << QStringList{"3:la domanda 4 non sarà mai raggiunta"};
+    QTest::newRow("correct_outside")
+        << "correct_outside.vlm"
+        << "NEW" << 1 << QStringList{"1:la risposta esatta 5 non è tra le 3"};
+    QTest::newRow("bad_mode") << "bad_mode.vlm"
+                              << "NEW" << 1 << QStringList{"1:modo di correzione \"B\""};
+    QTest::newRow("timed_no_picture")
+        << "timed_no_picture.vlm"
+        << "NEW" << 1 << QStringList{"1:immagine a tempo senza immagine"};
+    QTest::newRow("missing_sound")
+        << "missing_sound.vlm"
+        << "NEW" << 1 << QStringList{"1:suono non trovato: suoni\\nessuno.wav"};
 }
 
 void TestCheck::warnings()
@@ -206,22 +228,24 @@ void TestCheck::refusedAsThePlayerRefuses_data()
     QTest::addColumn<QByteArray>("bytes"); // none: the file does not exist
     QTest::addColumn<QString>("says");
     QTest::newRow("missing") << "manca.vlm" << QByteArray() << "non esiste";
-    QTest::newRow("only_end_of_file_mark")
-        << "fine.vlm" << QByteArray("\x1a" "Domanda?\r\n") << "è vuoto";
-    QTest::newRow("jpeg_picture")
-        << "cane.jpg" << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11)
-        << "un'immagine JPEG";
+    QTest::newRow("only_end_of_file_mark") << "fine.vlm"
+                                           << QByteArray("\x1a"
+                                                         "Domanda?\r\n")
+                                           << "è vuoto";
+    QTest::newRow("jpeg_picture") << "cane.jpg"
+                                  << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11)
+                                  << "un'immagine JPEG";
     QTest::newRow("word_document")
         << "verifica.vlm"
         << QByteArray("PK\x03\x04\x14\0\0\0\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
-                      "\x11\0\0\0word/document.xml", 47)
+                      "\x11\0\0\0word/document.xml",
+                      47)
         << "è un documento di Word";
     QTest::newRow("old_word_document")
         << "verifica.doc" << QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1\0\0\0\0", 12)
         << "è un documento di Office";
-    QTest::newRow("midi_music")
-        << "inno.vlm" << QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14)
-        << "una musica MIDI";
+    QTest::newRow("midi_music") << "inno.vlm" << QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14)
+                                << "una musica MIDI";
 }
 
 void TestCheck::refusedAsThePlayerRefuses()
@@ -326,8 +350,9 @@ void TestCheck::json()
     const QJsonObject line = reportToJson(checkQuizFile(fixture("missing_picture.vlm")));
     QCOMPARE(line.value("format").toString(), QStringLiteral("OLD"));
     const QJsonObject q = line.value("questions").toArray().at(0).toObject();
-    const QStringList keys{"answer_seconds", "answers", "correct", "judged", "line", "mode",
-                           "number", "picture", "picture_seconds", "question", "sound"};
+    const QStringList keys{"answer_seconds", "answers", "correct", "judged",          "line",
+                           "mode",           "number",  "picture", "picture_seconds", "question",
+                           "sound"};
     QCOMPARE(q.keys(), keys);
     QCOMPARE(q.value("question").toString(), QStringLiteral("Che animale è?"));
     QCOMPARE(q.value("picture").toString(), QStringLiteral("Immagini\\Nessuno.BMP"));
@@ -407,7 +432,8 @@ void TestCheck::textReport()
 
     const CheckReport warned = checkQuizFile(fixture("gap.vlm"));
     const QString quiet = reportToText(warned, TextReport::WarningsOnly);
-    QCOMPARE(quiet, QStringLiteral("%1:3: %2\n").arg(fixture("gap.vlm"), warned.warnings.at(0).message));
+    QCOMPARE(quiet,
+             QStringLiteral("%1:3: %2\n").arg(fixture("gap.vlm"), warned.warnings.at(0).message));
     QVERIFY(reportToText(warned).endsWith(quiet));
 }
 
@@ -427,9 +453,9 @@ void TestCheck::commandLine_data()
         << "velmo-check: opzione sconosciuta: --colori\nUsa --help per vedere le opzioni.\n";
     QTest::newRow("no_file") << QStringList{"--json"} << 2 << QString()
                              << "nessun file da controllare";
-    QTest::newRow("missing_file")
-        << QStringList{"manca.vlm"} << 2 << "manca.vlm: Il file «manca.vlm» non esiste.\n"
-        << QString();
+    QTest::newRow("missing_file") << QStringList{"manca.vlm"} << 2
+                                  << "manca.vlm: Il file «manca.vlm» non esiste.\n"
+                                  << QString();
     QTest::newRow("quiet_clean") << QStringList{"-q", fixture("clean_line.vlm")} << 0 << QString()
                                  << QString();
     QTest::newRow("quiet_warned") << QStringList{"--quiet", fixture("gap.vlm")} << 1
@@ -502,8 +528,8 @@ void TestCheck::checkerAndPlayerAgree()
     QList<Shown> played;
     PlayerFixture f;
     f.open(file);
-    for (int guard = 0; guard < 100 && f.caption(Control::lblVelmo).startsWith(u"\r\n")
-                        && !f.caption(Control::lblVelmo).contains(u"TERMINATE");
+    for (int guard = 0; guard < 100 && f.caption(Control::lblVelmo).startsWith(u"\r\n") &&
+                        !f.caption(Control::lblVelmo).contains(u"TERMINATE");
          ++guard) {
         Shown shown{f.caption(Control::lblVelmo).mid(2), {}, f.player.state().correctChoice};
         for (int i = 1; i <= 5; ++i) {

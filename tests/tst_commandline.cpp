@@ -9,9 +9,9 @@ namespace {
 
 QString usageError(const QString& fault)
 {
-    return QStringLiteral("velmo: ") + fault
-        + QStringLiteral("\nUso: velmo [opzioni] [FILE]\n"
-                         "Le opzioni sono descritte da «velmo --help».\n");
+    return QStringLiteral("velmo: ") + fault +
+           QStringLiteral("\nUso: velmo [opzioni] [FILE]\n"
+                          "Le opzioni sono descritte da «velmo --help».\n");
 }
 
 } // namespace
@@ -55,9 +55,9 @@ void TestCommandLine::parse_data()
         << QStringList{"--", "-prova.vlm"} << Action::Play << here.absoluteFilePath("-prova.vlm")
         << QString() << 0;
 
-    QTest::newRow("two_files")
-        << QStringList{"a.vlm", "b.vlm"} << Action::Error << QString()
-        << usageError("si apre un solo quiz alla volta: i file dati sono 2.") << 2;
+    QTest::newRow("two_files") << QStringList{"a.vlm", "b.vlm"} << Action::Error << QString()
+                               << usageError("si apre un solo quiz alla volta: i file dati sono 2.")
+                               << 2;
     QTest::newRow("empty_name") << QStringList{""} << Action::Error << QString()
                                 << usageError("il nome del file è vuoto.") << 2;
     QTest::newRow("unknown_long_option")
@@ -70,12 +70,14 @@ void TestCommandLine::parse_data()
                           << "Uso: velmo [opzioni] [FILE]" << 0;
     QTest::newRow("help_short") << QStringList{"-h"} << Action::Help << QString()
                                 << "Uso: velmo [opzioni] [FILE]" << 0;
-    QTest::newRow("help_with_a_file") << QStringList{"a.vlm", "--help"} << Action::Help
-                                      << QString() << "Uso: velmo [opzioni] [FILE]" << 0;
+    QTest::newRow("help_with_a_file") << QStringList{"a.vlm", "--help"} << Action::Help << QString()
+                                      << "Uso: velmo [opzioni] [FILE]" << 0;
     QTest::newRow("version") << QStringList{"--version"} << Action::Version << QString()
-                             << "VELMO " VELMO_EXPECTED_VERSION "\n" << 0;
-    QTest::newRow("version_short") << QStringList{"-v"} << Action::Version << QString()
-                                   << "VELMO " VELMO_EXPECTED_VERSION "\n" << 0;
+                             << "VELMO " VELMO_EXPECTED_VERSION "\n"
+                             << 0;
+    QTest::newRow("version_short")
+        << QStringList{"-v"} << Action::Version << QString() << "VELMO " VELMO_EXPECTED_VERSION "\n"
+        << 0;
 }
 
 void TestCommandLine::parse()
@@ -97,20 +99,20 @@ void TestCommandLine::parse()
 void TestCommandLine::helpText()
 {
     // Italian throughout, every option with its description in one column.
-    QCOMPARE(parseCommandLine({"velmo", "--help"}).text,
-             QStringLiteral(
-                 "Uso: velmo [opzioni] [FILE]\n"
-                 "Fa svolgere quiz a scelta multipla per l'autovalutazione a scuola.\n"
-                 "Con FILE apre subito quel quiz, come se fosse scelto con File > Apri.\n"
-                 "\n"
-                 "Opzioni:\n"
-                 "  -h, --help         Mostra questo aiuto ed esce.\n"
-                 "  -v, --version      Mostra la versione del programma ed esce.\n"
-                 "  --tempo <FATTORE>  Moltiplica per FATTORE (fino a 10) il tempo delle "
-                 "immagini e delle risposte a tempo.\n"
-                 "\n"
-                 "Argomenti:\n"
-                 "  FILE               Il file del quiz da aprire (di solito .vlm).\n"));
+    QCOMPARE(
+        parseCommandLine({"velmo", "--help"}).text,
+        QStringLiteral("Uso: velmo [opzioni] [FILE]\n"
+                       "Fa svolgere quiz a scelta multipla per l'autovalutazione a scuola.\n"
+                       "Con FILE apre subito quel quiz, come se fosse scelto con File > Apri.\n"
+                       "\n"
+                       "Opzioni:\n"
+                       "  -h, --help         Mostra questo aiuto ed esce.\n"
+                       "  -v, --version      Mostra la versione del programma ed esce.\n"
+                       "  --tempo <FATTORE>  Moltiplica per FATTORE (fino a 10) il tempo delle "
+                       "immagini e delle risposte a tempo.\n"
+                       "\n"
+                       "Argomenti:\n"
+                       "  FILE               Il file del quiz da aprire (di solito .vlm).\n"));
 }
 
 void TestCommandLine::qtOptions_data()
@@ -150,7 +152,8 @@ void TestCommandLine::timeFactor_data()
         << usageError("dopo --tempo manca il fattore di tempo, per esempio --tempo 1,5.");
     QTest::newRow("too_large") << QStringList{"--tempo", "20", "quiz.vlm"} << 0.0
                                << usageError(bad.arg("20"));
-    QTest::newRow("empty_after_equals") << QStringList{"--tempo="} << 0.0 << usageError(bad.arg(""));
+    QTest::newRow("empty_after_equals")
+        << QStringList{"--tempo="} << 0.0 << usageError(bad.arg(""));
 }
 
 void TestCommandLine::timeFactor()

@@ -1,30 +1,28 @@
+#include "CaptionText.h"
 #include "Controls.h"
 #include "FakeScreen.h"
-#include "RecordQuiz.h"
 #include "Form1.h"
-#include "WindowPlace.h"
-#include "Translation.h"
-#include "CaptionText.h"
 #include "Form1Places.h"
+#include "RecordQuiz.h"
+#include "Translation.h"
+#include "WindowPlace.h"
 #include "frmAbout.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
-#include <QTreeView>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -32,6 +30,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 class TestForm1 : public QObject
 {
@@ -113,7 +113,8 @@ void TestForm1::initTestCase()
     // Qt's file dialogs keep their columns and folders in settings of their own: the tests
     // keep them apart from the user's and start from none.
     QStandardPaths::setTestModeEnabled(true);
-    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+        .remove(QStringLiteral("FileDialog"));
 }
 
 void TestForm1::init()
@@ -135,26 +136,46 @@ void TestForm1::geometry_data()
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("rect");
     // The window's layout in pixels at 96 dpi (twips / 15).
-    QTest::newRow("Frame1") << "Frame1" << "client" << QRect(1, 1, 294, 526);
-    QTest::newRow("lblVelmo") << "lblVelmo" << "Frame1" << QRect(10, 20, 272, 126);
-    QTest::newRow("Option1") << "Option1" << "Frame1" << QRect(28, 164, 233, 49);
-    QTest::newRow("Option2") << "Option2" << "Frame1" << QRect(28, 217, 233, 49);
-    QTest::newRow("Option3") << "Option3" << "Frame1" << QRect(29, 270, 233, 49);
-    QTest::newRow("Option4") << "Option4" << "Frame1" << QRect(28, 323, 233, 49);
-    QTest::newRow("Option5") << "Option5" << "Frame1" << QRect(28, 376, 233, 49);
-    QTest::newRow("Command1") << "Command1" << "Frame1" << QRect(72, 472, 153, 40);
-    QTest::newRow("cmdNewVelmo") << "cmdNewVelmo" << "Frame1" << QRect(71, 472, 153, 40);
-    QTest::newRow("cmdOK") << "cmdOK" << "Frame1" << QRect(72, 472, 153, 40);
-    QTest::newRow("Frame2") << "Frame2" << "client" << QRect(296, 1, 309, 109);
-    QTest::newRow("txtAnswer") << "txtAnswer" << "Frame2" << QRect(11, 20, 289, 80);
-    QTest::newRow("Frame3") << "Frame3" << "client" << QRect(606, 1, 186, 109);
-    QTest::newRow("Label1") << "Label1" << "Frame3" << QRect(10, 21, 74, 41);
-    QTest::newRow("Label2") << "Label2" << "Frame3" << QRect(101, 20, 74, 41);
-    QTest::newRow("Text1") << "Text1" << "Frame3" << QRect(20, 75, 55, 22);
-    QTest::newRow("Text2") << "Text2" << "Frame3" << QRect(112, 75, 55, 22);
-    QTest::newRow("lblTime") << "lblTime" << "client" << QRect(308, 117, 282, 22);
-    QTest::newRow("Frame4") << "Frame4" << "client" << QRect(296, 146, 496, 381);
-    QTest::newRow("Picture1") << "Picture1" << "Frame4" << QRect(13, 51, 472, 292);
+    QTest::newRow("Frame1") << "Frame1"
+                            << "client" << QRect(1, 1, 294, 526);
+    QTest::newRow("lblVelmo") << "lblVelmo"
+                              << "Frame1" << QRect(10, 20, 272, 126);
+    QTest::newRow("Option1") << "Option1"
+                             << "Frame1" << QRect(28, 164, 233, 49);
+    QTest::newRow("Option2") << "Option2"
+                             << "Frame1" << QRect(28, 217, 233, 49);
+    QTest::newRow("Option3") << "Option3"
+                             << "Frame1" << QRect(29, 270, 233, 49);
+    QTest::newRow("Option4") << "Option4"
+                             << "Frame1" << QRect(28, 323, 233, 49);
+    QTest::newRow("Option5") << "Option5"
+                             << "Frame1" << QRect(28, 376, 233, 49);
+    QTest::newRow("Command1") << "Command1"
+                              << "Frame1" << QRect(72, 472, 153, 40);
+    QTest::newRow("cmdNewVelmo") << "cmdNewVelmo"
+                                 << "Frame1" << QRect(71, 472, 153, 40);
+    QTest::newRow("cmdOK") << "cmdOK"
+                           << "Frame1" << QRect(72, 472, 153, 40);
+    QTest::newRow("Frame2") << "Frame2"
+                            << "client" << QRect(296, 1, 309, 109);
+    QTest::newRow("txtAnswer") << "txtAnswer"
+                               << "Frame2" << QRect(11, 20, 289, 80);
+    QTest::newRow("Frame3") << "Frame3"
+                            << "client" << QRect(606, 1, 186, 109);
+    QTest::newRow("Label1") << "Label1"
+                            << "Frame3" << QRect(10, 21, 74, 41);
+    QTest::newRow("Label2") << "Label2"
+                            << "Frame3" << QRect(101, 20, 74, 41);
+    QTest::newRow("Text1") << "Text1"
+                           << "Frame3" << QRect(20, 75, 55, 22);
+    QTest::newRow("Text2") << "Text2"
+                           << "Frame3" << QRect(112, 75, 55, 22);
+    QTest::newRow("lblTime") << "lblTime"
+                             << "client" << QRect(308, 117, 282, 22);
+    QTest::newRow("Frame4") << "Frame4"
+                            << "client" << QRect(296, 146, 496, 381);
+    QTest::newRow("Picture1") << "Picture1"
+                              << "Frame4" << QRect(13, 51, 472, 292);
 }
 
 void TestForm1::geometry()
@@ -192,7 +213,8 @@ void TestForm1::initialState()
     QVERIFY(!(m_form->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(m_form->windowFlags() & Qt::WindowCloseButtonHint);
-    QCOMPARE(m_form->frameGeometry().top() - QGuiApplication::primaryScreen()->geometry().top(), 15);
+    QCOMPARE(m_form->frameGeometry().top() - QGuiApplication::primaryScreen()->geometry().top(),
+             15);
 
     QCOMPARE(screen().caption(Control::Frame1), QStringLiteral("Domanda:"));
     QCOMPARE(screen().caption(Control::Frame2), QStringLiteral("Correzione:"));
@@ -306,23 +328,32 @@ void TestForm1::accessKeys_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("html");
-    QTest::newRow("plain") << "abc" << "abc";
-    QTest::newRow("ampersand_between_words") << "Cane & gatto" << "Cane <u> </u>gatto";
-    QTest::newRow("double_ampersand") << "A && B" << "A &amp; B";
-    QTest::newRow("ampersand_at_end") << "fine&" << "fine";
-    QTest::newRow("markup_is_text") << "a<b>c" << "a&lt;b&gt;c";
-    QTest::newRow("cr_lf") << "\r\nESATTO" << "<br>ESATTO";
-    QTest::newRow("lf_cr_is_one_line_end") << "a \n\rb" << "a <br>b";
-    QTest::newRow("two_line_ends") << "a\r\n\r\nb" << "a<br><br>b";
-    QTest::newRow("lone_lf") << "a\nb" << "a<br>b";
+    QTest::newRow("plain") << "abc"
+                           << "abc";
+    QTest::newRow("ampersand_between_words") << "Cane & gatto"
+                                             << "Cane <u> </u>gatto";
+    QTest::newRow("double_ampersand") << "A && B"
+                                      << "A &amp; B";
+    QTest::newRow("ampersand_at_end") << "fine&"
+                                      << "fine";
+    QTest::newRow("markup_is_text") << "a<b>c"
+                                    << "a&lt;b&gt;c";
+    QTest::newRow("cr_lf") << "\r\nESATTO"
+                           << "<br>ESATTO";
+    QTest::newRow("lf_cr_is_one_line_end") << "a \n\rb"
+                                           << "a <br>b";
+    QTest::newRow("two_line_ends") << "a\r\n\r\nb"
+                                   << "a<br><br>b";
+    QTest::newRow("lone_lf") << "a\nb"
+                             << "a<br>b";
 }
 
 void TestForm1::accessKeys()
 {
     QFETCH(QString, caption);
     QFETCH(QString, html);
-    QCOMPARE(captionToHtml(caption),
-             QStringLiteral("<span style=\"white-space: pre-wrap\">") + html + QStringLiteral("</span>"));
+    QCOMPARE(captionToHtml(caption), QStringLiteral("<span style=\"white-space: pre-wrap\">") +
+                                         html + QStringLiteral("</span>"));
 }
 
 void TestForm1::labelsShowAccessKeys()
@@ -418,8 +449,10 @@ void TestForm1::arrowKeysCheckTheNextOption()
         QTest::mouseClick(options[checked], Qt::LeftButton, {}, QPoint(8, 20));
     options[focused]->setFocus();
     QTRY_VERIFY(options[focused]->hasFocus());
-    const std::map<QChar, Qt::Key> names = {{u'U', Qt::Key_Up}, {u'D', Qt::Key_Down},
-                                            {u'L', Qt::Key_Left}, {u'R', Qt::Key_Right},
+    const std::map<QChar, Qt::Key> names = {{u'U', Qt::Key_Up},
+                                            {u'D', Qt::Key_Down},
+                                            {u'L', Qt::Key_Left},
+                                            {u'R', Qt::Key_Right},
                                             {u'K', Qt::Key_Down}};
     for (QChar key : keys) {
         QTest::keyClick(QApplication::focusWidget(), names.at(key),
@@ -482,9 +515,8 @@ void TestForm1::focusFollowsTheQuestion_data()
     record.question = "Quanto fa 1+1?";
     record.rightAnswer = "2";
     // Two questions each.
-    QTest::newRow("line_format")
-        << QByteArray("Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n"
-                      "Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n");
+    QTest::newRow("line_format") << QByteArray("Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n"
+                                               "Quanto fa 1+1?\r\n\r\nUno\r\nDue\r\n#2\r\n");
     QTest::newRow("record_format") << recordQuiz({{"1", record.text()}, {"2", record.text()}});
 }
 
@@ -546,7 +578,8 @@ void TestForm1::fixedLayout()
 {
     // A long question does not make the label grow; a larger window keeps the layout.
     auto* question = m_form->findChild<QLabel*>("lblVelmo");
-    screen().setCaption(Control::lblVelmo, QStringLiteral("\r\n") + QString(40, u'x').append(u' ').repeated(30));
+    screen().setCaption(Control::lblVelmo,
+                        QStringLiteral("\r\n") + QString(40, u'x').append(u' ').repeated(30));
     QCOMPARE(question->geometry(), QRect(10, 20, 272, 126));
     m_form->resize(1100, 800);
     QTRY_COMPARE(m_form->centralWidget()->width(), 1100);
@@ -604,7 +637,7 @@ void TestForm1::longAnswerShowsItsBeginning()
         "primo Parlamento italiano, dove il re Vittorio Emanuele II aveva la sua corte");
     screen().setCaption(Control::Option1, answer);
     screen().setCaption(Control::Option2,
-                       answer + QStringLiteral(", e molto altro ancora").repeated(8));
+                        answer + QStringLiteral(", e molto altro ancora").repeated(8));
     CaptionLabel* first = m_form->findChild<OptionButton*>("Option1")->captionLabel();
     CaptionLabel* second = m_form->findChild<OptionButton*>("Option2")->captionLabel();
 
@@ -647,14 +680,16 @@ void TestForm1::fileDialog()
     QStringList shown;
     for (int i = 0; i < types->count(); ++i)
         shown << types->itemText(i);
-    QCOMPARE(shown, (QStringList{"Tutti i file (*.*)", "File di testo(*.txt)", "File VELMO (*.vlm)"}));
+    QCOMPARE(shown,
+             (QStringList{"Tutti i file (*.*)", "File di testo(*.txt)", "File VELMO (*.vlm)"}));
     QCOMPARE(types->currentIndex(), 2);
 
     // What each filter lists: "*.*" takes names without a dot too, and Windows capitals count.
     const QStringList filters = dialog->nameFilters();
     auto listed = [&](int index) {
         const QString inner = filters.at(index).section(u'(', -1).chopped(1);
-        return QDir(dir.path()).entryList(inner.split(u' '), QDir::Files | QDir::CaseSensitive, QDir::Name);
+        return QDir(dir.path())
+            .entryList(inner.split(u' '), QDir::Files | QDir::CaseSensitive, QDir::Name);
     };
     QCOMPARE(listed(0), (QStringList{"LEGGIMI", "VECCHIO.VLM", "note.txt", "quiz.vlm"}));
     QCOMPARE(listed(1), (QStringList{"note.txt"}));
@@ -668,8 +703,7 @@ void TestForm1::fileDialogShowsNamesWhole()
     writeFile(dir.filePath(longName), QByteArray(2500, 'x'));
     const QString last = writeFile(dir.filePath("quiz.vlm"), QByteArray(100, 'x'));
     QVERIFY(QDir(dir.path()).mkpath("Immagini"));
-    std::unique_ptr<QFileDialog> dialog(
-        dialogs().makeFileDialog(QuizPlayer::kFilters, 3, last));
+    std::unique_ptr<QFileDialog> dialog(dialogs().makeFileDialog(QuizPlayer::kFilters, 3, last));
 
     // In the folder of the quiz chosen last, with its name ready.
     QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
@@ -702,8 +736,8 @@ void TestForm1::fileDialogShowsNamesWhole()
     // The places at the left are whole too, and the dialog fits on the screen.
     auto* places = dialog->findChild<QListView*>("sidebar");
     QVERIFY(places->viewport()->width() >= needs(places, 0));
-    QVERIFY(dialog->screen()->availableGeometry().size().boundedTo(dialog->size())
-            == dialog->size());
+    QVERIFY(dialog->screen()->availableGeometry().size().boundedTo(dialog->size()) ==
+            dialog->size());
 
     // Other programs' Qt dialogs read the columns this one leaves in Qt's shared settings:
     // those are as a Qt dialog has them.
@@ -716,8 +750,8 @@ void TestForm1::fileDialogShowsNamesWhole()
         QCOMPARE(columns->sectionResizeMode(column), QHeaderView::Interactive);
 
     // A folder that is gone: the dialog opens where it can.
-    std::unique_ptr<QFileDialog> elsewhere(dialogs().makeFileDialog(
-        QuizPlayer::kFilters, 3, dir.filePath("sparita/quiz.vlm")));
+    std::unique_ptr<QFileDialog> elsewhere(
+        dialogs().makeFileDialog(QuizPlayer::kFilters, 3, dir.filePath("sparita/quiz.vlm")));
     QVERIFY(elsewhere->directory().exists());
 }
 
@@ -725,7 +759,8 @@ void TestForm1::qtDialogsSpeakItalian()
 {
     QVERIFY(installItalianTranslation());
     QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
-    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Annulla"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'),
+             QStringLiteral("Annulla"));
     QCOMPARE(buttons.button(QDialogButtonBox::Open)->text().remove(u'&'), QStringLiteral("Apri"));
 }
 
@@ -875,8 +910,10 @@ void TestForm1::fileGivenAtStartCannotBeOpened_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << "manca.vlm" << "Il file «manca.vlm» non esiste.";
-    QTest::newRow("folder") << "cartella" << "«cartella» è una cartella, non un quiz.";
+    QTest::newRow("missing") << "manca.vlm"
+                             << "Il file «manca.vlm» non esiste.";
+    QTest::newRow("folder") << "cartella"
+                            << "«cartella» è una cartella, non un quiz.";
     QTest::newRow("picture") << "cane.jpg"
                              << "Il file «cane.jpg» non è un quiz: è un'immagine JPEG. Salvalo "
                                 "come testo (.txt) per usarlo come quiz.";
@@ -921,18 +958,20 @@ void TestForm1::fileGivenAtStartCannotBeOpened()
 void TestForm1::droppedFiles_data()
 {
     QTest::addColumn<QStringList>("dropped"); // names in the test folder; "http:" ones are not
-    QTest::addColumn<QString>("opened");       // the file opened and remembered for the dialog
-    QTest::addColumn<QString>("question");     // the question on screen after the drop
+    QTest::addColumn<QString>("opened");      // the file opened and remembered for the dialog
+    QTest::addColumn<QString>("question");    // the question on screen after the drop
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("one_quiz") << QStringList{"uno.vlm"} << "uno.vlm" << "\r\nUno?"
-                              << QStringList{};
+    QTest::newRow("one_quiz") << QStringList{"uno.vlm"} << "uno.vlm"
+                              << "\r\nUno?" << QStringList{};
     QTest::newRow("three_files")
-        << QStringList{"uno.vlm", "altro.vlm", "note.txt"} << "uno.vlm" << "\r\nUno?"
+        << QStringList{"uno.vlm", "altro.vlm", "note.txt"} << "uno.vlm"
+        << "\r\nUno?"
         << QStringList{"Si gioca un quiz alla volta: dei file trascinati si apre solo il "
                        "primo, «uno.vlm»."};
     // Only local files count: a link from a web page is not a file.
-    QTest::newRow("link_then_quiz") << QStringList{"http://example.org/a.vlm", "altro.vlm"}
-                                    << "altro.vlm" << "\r\nAltro?" << QStringList{};
+    QTest::newRow("link_then_quiz")
+        << QStringList{"http://example.org/a.vlm", "altro.vlm"} << "altro.vlm"
+        << "\r\nAltro?" << QStringList{};
     // The same checks as for a file chosen in the dialog.
     QTest::newRow("not_a_quiz") << QStringList{"vuoto.vlm"} << "vuoto.vlm" << QString()
                                 << QStringList{"Il file «vuoto.vlm» è vuoto."};

@@ -32,8 +32,10 @@ void TestItemReader::items_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("comma_splits_a_line") << QByteArray("a,b\r\nc\r\n") << QStringList{"a", "b", "c"};
-    QTest::newRow("leading_blanks_and_tabs") << QByteArray("   a\r\n\t b\r\n") << QStringList{"a", "b"};
+    QTest::newRow("comma_splits_a_line")
+        << QByteArray("a,b\r\nc\r\n") << QStringList{"a", "b", "c"};
+    QTest::newRow("leading_blanks_and_tabs")
+        << QByteArray("   a\r\n\t b\r\n") << QStringList{"a", "b"};
     QTest::newRow("trailing_blanks_dropped") << QByteArray("a b  \t\r\n") << QStringList{"a b"};
     QTest::newRow("quoted_keeps_commas_and_blanks")
         << QByteArray("\" a, b \"\r\nc\r\n") << QStringList{" a, b ", "c"};
@@ -53,10 +55,11 @@ void TestItemReader::items_data()
     QTest::newRow("last_line_without_line_end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
     QTest::newRow("nul_bytes_dropped") << QByteArray("a\0b\r\n", 5) << QStringList{"ab"};
     QTest::newRow("end_of_file_mark") << QByteArray("a\r\n\x1arest\r\n") << QStringList{"a"};
-    QTest::newRow("comma_before_line_end") << QByteArray("a,\r\nb\r\n") << QStringList{"a", "", "b"};
+    QTest::newRow("comma_before_line_end")
+        << QByteArray("a,\r\nb\r\n") << QStringList{"a", "", "b"};
     QTest::newRow("empty_file") << QByteArray() << QStringList{};
-    QTest::newRow("record_line")
-        << QByteArray("1,\"  YN, x \"\r\n2,\"z\"") << QStringList{"1", "  YN, x ", "2", "z"};
+    QTest::newRow("record_line") << QByteArray("1,\"  YN, x \"\r\n2,\"z\"")
+                                 << QStringList{"1", "  YN, x ", "2", "z"};
 }
 
 void TestItemReader::items()
@@ -120,9 +123,8 @@ void TestItemReader::longItemsAreCut_data()
         << QList<bool>{true, false} << QList<int>{1, 1};
     QTest::newRow("10_mb_line_without_end")
         << tenMegabytes << QList<qsizetype>{limit} << QList<bool>{true} << QList<int>{1};
-    QTest::newRow("10_mb_line_then_an_item")
-        << tenMegabytes + "\r\nb" << QList<qsizetype>{limit, 1} << QList<bool>{true, false}
-        << QList<int>{1, 2};
+    QTest::newRow("10_mb_line_then_an_item") << tenMegabytes + "\r\nb" << QList<qsizetype>{limit, 1}
+                                             << QList<bool>{true, false} << QList<int>{1, 2};
     QTest::newRow("10_mb_unterminated_quote")
         << "\"" + tenMegabytes << QList<qsizetype>{limit} << QList<bool>{true} << QList<int>{1};
     // The line ends inside the part read past still count.
@@ -160,22 +162,24 @@ void TestItemReader::encoding_data()
     QTest::addColumn<int>("encoding");
 
     QTest::newRow("windows_1252") << QByteArray("\xe8 \xe0 \x92 \x80 \xc8")
-                                  << QStringLiteral("è à ’ € È") << int(QuizTextEncoding::Windows1252);
+                                  << QStringLiteral("è à ’ € È")
+                                  << int(QuizTextEncoding::Windows1252);
     QTest::newRow("utf8") << QByteArray("\xc3\xa8 \xe2\x82\xac") << QStringLiteral("è €")
                           << int(QuizTextEncoding::Utf8);
-    QTest::newRow("utf8_with_bom") << QByteArray("\xef\xbb\xbf\xc3\xa0") << QStringLiteral("à")
-                                   << int(QuizTextEncoding::Utf8);
+    QTest::newRow("utf8_with_bom")
+        << QByteArray("\xef\xbb\xbf\xc3\xa0") << QStringLiteral("à") << int(QuizTextEncoding::Utf8);
     QTest::newRow("plain_ascii") << QByteArray("abc") << QStringLiteral("abc")
                                  << int(QuizTextEncoding::Utf8);
     QTest::newRow("mostly_utf8_with_one_stray_byte")
-        << QByteArray("\xc3\xa8 \xe8") << QStringLiteral("Ã¨ è") << int(QuizTextEncoding::Windows1252);
+        << QByteArray("\xc3\xa8 \xe8") << QStringLiteral("Ã¨ è")
+        << int(QuizTextEncoding::Windows1252);
     // Notepad's "Unicode": UTF-16 with a byte-order mark, in either byte order.
     QTest::newRow("utf16_le_with_bom")
-        << QByteArray("\xff\xfe\xe8\x00 \x00\xac\x20\r\x00\n\x00x\x00", 14)
-        << QStringLiteral("è €") << int(QuizTextEncoding::Utf16LE);
+        << QByteArray("\xff\xfe\xe8\x00 \x00\xac\x20\r\x00\n\x00x\x00", 14) << QStringLiteral("è €")
+        << int(QuizTextEncoding::Utf16LE);
     QTest::newRow("utf16_be_with_bom")
-        << QByteArray("\xfe\xff\x00\xe8\x00 \x20\xac\x00\r\x00\n\x00x", 14)
-        << QStringLiteral("è €") << int(QuizTextEncoding::Utf16BE);
+        << QByteArray("\xfe\xff\x00\xe8\x00 \x20\xac\x00\r\x00\n\x00x", 14) << QStringLiteral("è €")
+        << int(QuizTextEncoding::Utf16BE);
 }
 
 void TestItemReader::encoding()

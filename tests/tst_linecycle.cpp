@@ -78,7 +78,7 @@ void TestLineCycle::init()
 void TestLineCycle::blockShapes_data()
 {
     QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QString>("shown");   // per option: 1 visible, 0 hidden
+    QTest::addColumn<QString>("shown"); // per option: 1 visible, 0 hidden
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<int>("correct");
 
@@ -93,8 +93,7 @@ void TestLineCycle::blockShapes_data()
     QTest::newRow("marker_at_9") << five + QStringList{"ignorata", "#1"} << "11111" << five.mid(2)
                                  << 1;
     // No marker within nine lines: correctChoice keeps the 2 of the first block.
-    QTest::newRow("no_marker") << five + QStringList{"otto", "nove"} << "11111" << five.mid(2)
-                               << 2;
+    QTest::newRow("no_marker") << five + QStringList{"otto", "nove"} << "11111" << five.mid(2) << 2;
     QTest::newRow("hash_answers_at_3_and_4")
         << QStringList{"Domanda", "", "#uno", "#due", "#1"} << "11000"
         << QStringList{"#uno", "#due", "", "", ""} << 1;
@@ -148,28 +147,28 @@ void TestLineCycle::blockShapes()
 
 void TestLineCycle::pictureLine_data()
 {
-    QTest::addColumn<QString>("second");   // the block's second line
-    QTest::addColumn<bool>("shown");       // Picture1 shown
-    QTest::addColumn<QString>("loaded");   // file handed to the loader (relative to the quiz)
-    QTest::addColumn<QPoint>("place");     // Picture1's place in Frame4 when shown
-    QTest::addColumn<QString>("kept");     // lines(2) afterwards
+    QTest::addColumn<QString>("second"); // the block's second line
+    QTest::addColumn<bool>("shown");     // Picture1 shown
+    QTest::addColumn<QString>("loaded"); // file handed to the loader (relative to the quiz)
+    QTest::addColumn<QPoint>("place");   // Picture1's place in Frame4 when shown
+    QTest::addColumn<QString>("kept");   // lines(2) afterwards
 
     // Frame4 is 496 x 381 pixels.
     QTest::newRow("small_bmp") << "#piccola.bmp" << true << "piccola.bmp" << QPoint(198, 150)
                                << "piccola.bmp";
-    QTest::newRow("larger_than_frame") << "#grande.jpg" << true << "grande.jpg"
-                                       << QPoint(-52, -10) << "grande.jpg";
+    QTest::newRow("larger_than_frame")
+        << "#grande.jpg" << true << "grande.jpg" << QPoint(-52, -10) << "grande.jpg";
     QTest::newRow("windows_path_case_differs")
         << "#immagini\\Cane.JPG" << true << "immagini/cane.jpg" << QPoint(148, 90)
         << "immagini\\Cane.JPG";
     // "#" alone: an empty picture, shown; Picture1 keeps its size (296 x 181 before).
     QTest::newRow("hash_alone") << "#" << true << "" << QPoint(100, 100) << "";
     QTest::newRow("missing_file") << "#nonce.bmp" << false << "-" << QPoint() << "nonce.bmp";
-    QTest::newRow("not_a_picture") << "#testo.bmp" << false << "testo.bmp" << QPoint()
-                                   << "testo.bmp";
+    QTest::newRow("not_a_picture")
+        << "#testo.bmp" << false << "testo.bmp" << QPoint() << "testo.bmp";
     QTest::newRow("blank_line") << "" << false << "-" << QPoint() << "";
-    QTest::newRow("picture_without_hash") << "piccola.bmp" << false << "-" << QPoint()
-                                          << "piccola.bmp";
+    QTest::newRow("picture_without_hash")
+        << "piccola.bmp" << false << "-" << QPoint() << "piccola.bmp";
 }
 
 void TestLineCycle::pictureLine()
@@ -184,8 +183,8 @@ void TestLineCycle::pictureLine()
     picture("grande.jpg", {600, 401});
     picture("immagini/cane.jpg", {200, 201});
     write("testo.bmp", "non sono una figura\r\n");
-    const QString quiz = write("q.vlm", block({"Prima", "", "b1", "b2", "#1"})
-                                            + block({"Domanda", second, "a1", "a2", "#1"}));
+    const QString quiz = write("q.vlm", block({"Prima", "", "b1", "b2", "#1"}) +
+                                            block({"Domanda", second, "a1", "a2", "#1"}));
 
     PlayerFixture f;
     // The current folder is the test's own, not the quiz folder.
@@ -217,25 +216,29 @@ void TestLineCycle::pictureLine()
 void TestLineCycle::endOfFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("shown");    // per option: 1 visible, 0 hidden
-    QTest::addColumn<QString>("enabled");  // per option: 1 enabled, 0 disabled
+    QTest::addColumn<QString>("shown");   // per option: 1 visible, 0 hidden
+    QTest::addColumn<QString>("enabled"); // per option: 1 enabled, 0 disabled
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<int>("pct");
 
     const QStringList none = {"", "", "", "", ""};
-    QTest::newRow("after_marker") << kFirst << "11111" << "00000" << none << 100;
-    QTest::newRow("blank_line_after_marker")
-        << kFirst + "\r\n" << "11111" << "00000" << none << 100;
-    QTest::newRow("after_first_answer") << kFirst + "Q\r\n\r\nuno\r\n" << "11111" << "10000"
-                                        << QStringList{"uno", "", "", "", ""} << 100;
+    QTest::newRow("after_marker") << kFirst << "11111"
+                                  << "00000" << none << 100;
+    QTest::newRow("blank_line_after_marker") << kFirst + "\r\n"
+                                             << "11111"
+                                             << "00000" << none << 100;
+    QTest::newRow("after_first_answer") << kFirst + "Q\r\n\r\nuno\r\n"
+                                        << "11111"
+                                        << "10000" << QStringList{"uno", "", "", "", ""} << 100;
     // The options after the position reached are hidden as after a marker there, even
     // those whose answers were read.
-    QTest::newRow("after_third_answer") << kFirst + "Q\r\n\r\nuno\r\ndue\r\ntre" << "11000"
-                                        << "11100" << QStringList{"uno", "due", "tre", "", ""}
-                                        << 100;
-    QTest::newRow("after_fifth_answer")
-        << kFirst + "Q\r\n\r\n1\r\n2\r\n3\r\n4\r\n5\r\n" << "11110" << "11111"
-        << QStringList{"1", "2", "3", "4", "5"} << 100;
+    QTest::newRow("after_third_answer")
+        << kFirst + "Q\r\n\r\nuno\r\ndue\r\ntre"
+        << "11000"
+        << "11100" << QStringList{"uno", "due", "tre", "", ""} << 100;
+    QTest::newRow("after_fifth_answer") << kFirst + "Q\r\n\r\n1\r\n2\r\n3\r\n4\r\n5\r\n"
+                                        << "11110"
+                                        << "11111" << QStringList{"1", "2", "3", "4", "5"} << 100;
     // The only block has no marker: the summary comes before any answer, 0 / 0 shows 0.
     QTest::newRow("nothing_tallied") << QByteArray("Domanda\r\n\r\nuno\r\ndue\r\n") << "11111"
                                      << "11000" << QStringList{"uno", "due", "", "", ""} << 0;
@@ -352,16 +355,15 @@ void TestLineCycle::judging_data()
     const QStringList two = {"Domanda", "nota", "Tre", "Quattro"};
     const QStringList five = {"Domanda", "nota", "a1", "a2", "a3", "a4", "a5"};
     QTest::newRow("right") << two + QStringList{"#2"} << 2 << "\r\nESATTO" << true;
-    QTest::newRow("wrong_shows_right_text") << two + QStringList{"#2"} << 1 << "\r\nQuattro"
-                                            << false;
+    QTest::newRow("wrong_shows_right_text")
+        << two + QStringList{"#2"} << 1 << "\r\nQuattro" << false;
     QTest::newRow("answer_5") << five + QStringList{"#5"} << 3 << "\r\na5" << false;
     // A marker naming no shown answer: every choice is wrong.
-    QTest::newRow("marker_3_with_two_answers") << two + QStringList{"#3"} << 1 << "\r\n#3"
-                                               << false;
-    QTest::newRow("marker_0_shows_second_line") << two + QStringList{"#0"} << 1 << "\r\nnota"
-                                                << false;
-    QTest::newRow("marker_letter_shows_second_line") << two + QStringList{"#b"} << 2
-                                                     << "\r\nnota" << false;
+    QTest::newRow("marker_3_with_two_answers") << two + QStringList{"#3"} << 1 << "\r\n#3" << false;
+    QTest::newRow("marker_0_shows_second_line")
+        << two + QStringList{"#0"} << 1 << "\r\nnota" << false;
+    QTest::newRow("marker_letter_shows_second_line")
+        << two + QStringList{"#b"} << 2 << "\r\nnota" << false;
     QTest::newRow("marker_6_shows_line_8") << five + QStringList{"#6"} << 1 << "\r\n#6" << false;
     QTest::newRow("marker_7_past_block_end") << five + QStringList{"#7"} << 1 << "\r\n" << false;
     QTest::newRow("marker_7_shows_line_9")
@@ -454,8 +456,10 @@ void TestLineCycle::commasInLines()
 void TestLineCycle::windows1252Text()
 {
     PlayerFixture f;
-    f.open(write("q.vlm", "Perch\xe9 l\x92" "acqua \xe8 blu & fresca?\r\n\r\n"
-                          "Cos\xec \xe8\r\nPer l\x92" "aria && il cielo\r\nNon si sa\r\n#2\r\n"));
+    f.open(write("q.vlm", "Perch\xe9 l\x92"
+                          "acqua \xe8 blu & fresca?\r\n\r\n"
+                          "Cos\xec \xe8\r\nPer l\x92"
+                          "aria && il cielo\r\nNon si sa\r\n#2\r\n"));
     QCOMPARE(f.player.state().fileFormat, kLineFormat);
     QCOMPARE(f.caption(Control::lblVelmo),
              QStringLiteral("\r\nPerch\u00e9 l\u2019acqua \u00e8 blu & fresca?"));
@@ -477,10 +481,12 @@ void TestLineCycle::hugeLines_data()
     QTest::addColumn<bool>("confirm");
 
     const QByteArray huge = QByteArray("parola ").repeated(10 * 1024 * 1024 / 7);
-    QTest::newRow("question_of_10_mb")
-        << huge + "\r\n\r\nuno\r\ndue\r\n#1\r\n" << "long" << "uno" << true;
-    QTest::newRow("answer_of_10_mb")
-        << "Domanda\r\n\r\n" + huge + "\r\ndue\r\n#2\r\n" << "\r\nDomanda" << "long" << true;
+    QTest::newRow("question_of_10_mb") << huge + "\r\n\r\nuno\r\ndue\r\n#1\r\n"
+                                       << "long"
+                                       << "uno" << true;
+    QTest::newRow("answer_of_10_mb") << "Domanda\r\n\r\n" + huge + "\r\ndue\r\n#2\r\n"
+                                     << "\r\nDomanda"
+                                     << "long" << true;
     // The only line is the question of a block that never ends: the summary follows at once.
     QTest::newRow("one_line_of_10_mb_without_end") << huge << summary(0) << "" << false;
 }

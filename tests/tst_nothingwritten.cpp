@@ -29,17 +29,19 @@ QStringList snapshot(const QString& root)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
-        QString entry = info.filePath().mid(root.size()) + u' '
-            + (info.isSymLink() ? u'l' : info.isDir() ? u'd' : u'f') + u' '
-            + QString::number(int(info.permissions()), 16);
+        QString entry = info.filePath().mid(root.size()) + u' ' +
+                        (info.isSymLink() ? u'l'
+                         : info.isDir()   ? u'd'
+                                          : u'f') +
+                        u' ' + QString::number(int(info.permissions()), 16);
         if (info.isFile() && !info.isSymLink()) {
             QFile file(info.filePath());
             QCryptographicHash hash(QCryptographicHash::Sha1);
             if (file.open(QIODevice::ReadOnly))
                 hash.addData(&file);
-            entry += u' ' + QString::number(info.size()) + u' '
-                + QString::fromLatin1(hash.result().toHex()) + u' '
-                + QString::number(info.lastModified().toMSecsSinceEpoch());
+            entry += u' ' + QString::number(info.size()) + u' ' +
+                     QString::fromLatin1(hash.result().toHex()) + u' ' +
+                     QString::number(info.lastModified().toMSecsSinceEpoch());
         }
         entries << entry;
     }
@@ -171,8 +173,7 @@ int main(int argc, char* argv[])
         qputenv(variable, QFile::encodeName(path));
     }
     QFile::setPermissions(g_scratch + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                              | QFileDevice::ExeOwner);
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     copyTree(QStringLiteral(VELMO_EXAMPLES), g_scratch + QStringLiteral("/quiz"));
     g_before = snapshot(g_scratch);
 

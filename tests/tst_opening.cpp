@@ -77,7 +77,8 @@ void TestOpening::dialogSettings()
     PlayerFixture f;
     f.open(write("a.vlm", kLineQuiz));
     QCOMPARE(f.screen.lastFilters,
-             QStringLiteral("Tutti i file (*.*)|*.*|File di testo(*.txt)|*.txt|File VELMO (*.vlm)|*.vlm"));
+             QStringLiteral(
+                 "Tutti i file (*.*)|*.*|File di testo(*.txt)|*.txt|File VELMO (*.vlm)|*.vlm"));
     QCOMPARE(f.screen.lastSelectedFilter, 3);
     QCOMPARE(f.screen.lastDialogName, QString());
     f.open(write("b.vlm", kLineQuiz));
@@ -99,7 +100,9 @@ void TestOpening::detection_data()
     QTest::newRow("quoted_single_character") << QByteArray("\"x\"\r\n") << record;
     QTest::newRow("accented_single_character_1252") << QByteArray("\xe8\r\n") << record;
     QTest::newRow("line_quiz") << kLineQuiz << line;
-    QTest::newRow("utf16_record_quiz") << QByteArray("\xff\xfe" "1\0,\0\"\0Y\0\"\0\r\0\n\0", 16)
+    QTest::newRow("utf16_record_quiz") << QByteArray("\xff\xfe"
+                                                     "1\0,\0\"\0Y\0\"\0\r\0\n\0",
+                                                     16)
                                        << record;
 }
 
@@ -180,22 +183,32 @@ void TestOpening::failedOpen_data()
     QTest::addColumn<QString>("name"); // in the test folder, or an absolute path
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing_file") << "manca.vlm" << "Il file «manca.vlm» non esiste.";
+    QTest::newRow("missing_file") << "manca.vlm"
+                                  << "Il file «manca.vlm» non esiste.";
     QTest::newRow("permission_denied")
-        << "chiuso.vlm" << "Il file «chiuso.vlm» non si può leggere: permesso negato.";
-    QTest::newRow("folder") << "cartella" << "«cartella» è una cartella, non un quiz.";
-    QTest::newRow("folder_as_dot") << "cartella/." << "«cartella» è una cartella, non un quiz.";
+        << "chiuso.vlm"
+        << "Il file «chiuso.vlm» non si può leggere: permesso negato.";
+    QTest::newRow("folder") << "cartella"
+                            << "«cartella» è una cartella, non un quiz.";
+    QTest::newRow("folder_as_dot") << "cartella/."
+                                   << "«cartella» è una cartella, non un quiz.";
     // Opening a pipe nobody writes to would block: it must be refused, not waited on.
-    QTest::newRow("pipe_without_writer") << "pipe.vlm" << "«pipe.vlm» non è un file normale.";
-    QTest::newRow("device") << "/dev/zero" << "«zero» non è un file normale.";
-    QTest::newRow("empty_file") << "vuoto.vlm" << "Il file «vuoto.vlm» è vuoto.";
-    QTest::newRow("only_end_of_file_mark") << "fine.vlm" << "Il file «fine.vlm» è vuoto.";
+    QTest::newRow("pipe_without_writer") << "pipe.vlm"
+                                         << "«pipe.vlm» non è un file normale.";
+    QTest::newRow("device") << "/dev/zero"
+                            << "«zero» non è un file normale.";
+    QTest::newRow("empty_file") << "vuoto.vlm"
+                                << "Il file «vuoto.vlm» è vuoto.";
+    QTest::newRow("only_end_of_file_mark") << "fine.vlm"
+                                           << "Il file «fine.vlm» è vuoto.";
     // A regular file whose first read fails.
-    QTest::newRow("read_error") << "/proc/self/mem" << "Il file «mem» non si può leggere.";
-    QTest::newRow("too_large") << "enorme.vlm" << "Il file «enorme.vlm» non si può leggere.";
+    QTest::newRow("read_error") << "/proc/self/mem"
+                                << "Il file «mem» non si può leggere.";
+    QTest::newRow("too_large") << "enorme.vlm"
+                               << "Il file «enorme.vlm» non si può leggere.";
     QTest::newRow("jpeg_picture") << "cane.jpg" << notAQuiz("cane.jpg", "un'immagine JPEG");
-    QTest::newRow("word_document") << "compito.docx"
-                                   << notAQuiz("compito.docx", "un documento di Word");
+    QTest::newRow("word_document")
+        << "compito.docx" << notAQuiz("compito.docx", "un documento di Word");
 }
 
 void TestOpening::failedOpen()
@@ -205,7 +218,8 @@ void TestOpening::failedOpen()
     if (name == u"chiuso.vlm" && ::geteuid() == 0)
         QSKIP("root reads every file: permission cannot be denied");
     write("vuoto.vlm", QByteArray());
-    write("fine.vlm", QByteArray("\x1a" "Domanda?\r\n"));
+    write("fine.vlm", QByteArray("\x1a"
+                                 "Domanda?\r\n"));
     write("cane.jpg", QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11));
     write("compito.docx", zipEntry("word/document.xml", "<w:document/>"));
     QVERIFY(QDir(m_dir.path()).mkpath("cartella"));
@@ -278,30 +292,31 @@ void TestOpening::fileKinds_data()
     QTest::newRow("midi") << QByteArray("MThd\0\0\0\x06", 8) << "una musica MIDI";
     QTest::newRow("pdf") << QByteArray("%PDF-1.4\n") << "un documento PDF";
     QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi") << "un documento RTF";
-    QTest::newRow("old_office")
-        << QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1\0\0", 10) << "un documento di Office";
+    QTest::newRow("old_office") << QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1\0\0", 10)
+                                << "un documento di Office";
     QTest::newRow("word_first_entry")
         << zipEntry("word/document.xml", "x") << "un documento di Word";
     QTest::newRow("word_after_content_types")
-        << zipEntry("[Content_Types].xml", "\x01\x02") + zipEntry("_rels/.rels", "x")
-               + zipEntry("word/document.xml", "x")
+        << zipEntry("[Content_Types].xml", "\x01\x02") + zipEntry("_rels/.rels", "x") +
+               zipEntry("word/document.xml", "x")
         << "un documento di Word";
-    QTest::newRow("opendocument")
-        << zipEntry("mimetype", "application/vnd.oasis.opendocument.text")
-        << "un documento di LibreOffice";
-    QTest::newRow("other_mimetype") << zipEntry("mimetype", "application/epub+zip")
-                                    << "un archivio ZIP";
+    QTest::newRow("opendocument") << zipEntry("mimetype", "application/vnd.oasis.opendocument.text")
+                                  << "un documento di LibreOffice";
+    QTest::newRow("other_mimetype")
+        << zipEntry("mimetype", "application/epub+zip") << "un archivio ZIP";
     QTest::newRow("spreadsheet_of_office")
         << zipEntry("[Content_Types].xml", "x") + zipEntry("xl/workbook.xml", "x")
         << "un archivio ZIP";
     QTest::newRow("plain_zip") << zipEntry("foto/cane.jpg", "x") << "un archivio ZIP";
     QTest::newRow("truncated_zip") << QByteArray("PK\x03\x04\x14\0", 6) << "un archivio ZIP";
     // Texts that merely begin like a signature stay quizzes.
-    QTest::newRow("question_about_bmi") << QByteArray("BMI: che cos'è?\r\n\r\nUn indice\r\n")
-                                        << "";
+    QTest::newRow("question_about_bmi") << QByteArray("BMI: che cos'è?\r\n\r\nUn indice\r\n") << "";
     QTest::newRow("riff_not_wave") << QByteArray("RIFF\x24\0\0\0AVI LIST", 16) << "";
     QTest::newRow("line_quiz") << kLineQuiz << "";
-    QTest::newRow("utf16_text") << QByteArray("\xff\xfe" "D\0o\0", 6) << "";
+    QTest::newRow("utf16_text") << QByteArray("\xff\xfe"
+                                              "D\0o\0",
+                                              6)
+                                << "";
     QTest::newRow("empty") << QByteArray() << "";
 }
 

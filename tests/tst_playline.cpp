@@ -68,8 +68,8 @@ void TestPlayLine::playSample_data()
 
     const QString ok = QStringLiteral("\r\nESATTO");
     QTest::newRow("animali") << "animali.vlm" << QList<int>{2, 2, 3, 1, 1}
-                             << QStringList{ok, "\r\nS\u00ec", ok, "\r\nSei", ok} << "11110"
-                             << 3 << 2 << 60;
+                             << QStringList{ok, "\r\nS\u00ec", ok, "\r\nSei", ok} << "11110" << 3
+                             << 2 << 60;
     QTest::newRow("storia") << "storia.vlm" << QList<int>{1, 2, 1, 2, 2, 1}
                             << QStringList{ok, ok, "\r\nCristoforo Colombo", ok, "\r\n&Vero", ok}
                             << "120000" << 4 << 2 << 66;

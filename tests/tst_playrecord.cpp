@@ -81,8 +81,8 @@ void TestPlayRecord::playsTheSampleToItsSummary()
     QSize pictureSize;
     QString countdownText;
     QTimer::singleShot(1500, &form, [&] {
-        exposed = picture->isVisible() && countdown->isVisible() && !options[1]->isEnabled()
-            && !cmdOK->isVisible();
+        exposed = picture->isVisible() && countdown->isVisible() && !options[1]->isEnabled() &&
+                  !cmdOK->isVisible();
         pictureSize = picture->pixmap().size();
         countdownText = countdown->text();
     });

@@ -120,30 +120,29 @@ void TestRecordCycle::playOrder_data()
     QTest::newRow("short_record_skipped")
         << QStringList{"1:Prima", "2:#short", "3:Terza"} << QStringList{"Prima", "Terza", kEnd}
         << QStringList{"La domanda 2 (riga 2) non si può leggere: il testo è lungo 300 invece "
-                       "di almeno 520 caratteri"
-                       + skipped};
+                       "di almeno 520 caratteri" +
+                       skipped};
     QTest::newRow("text_missing_at_the_end")
         << QStringList{"1:Prima", "2:#none"} << QStringList{"Prima", kEnd}
-        << QStringList{"La domanda 2 (riga 2) non si può leggere: manca il testo della domanda"
-                       + skipped};
+        << QStringList{"La domanda 2 (riga 2) non si può leggere: manca il testo della domanda" +
+                       skipped};
     // Number then text, strictly: the next line's number becomes the text of record 2.
     QTest::newRow("line_with_one_item_shifts_the_pairs")
         << QStringList{"1:Prima", "2:#none", "3:Terza"} << QStringList{"Prima", kEnd}
         << QStringList{"La domanda 2 (riga 2) non si può leggere: il testo è lungo 1 invece di "
-                       "almeno 520 caratteri"
-                       + skipped};
+                       "almeno 520 caratteri" +
+                       skipped};
     // Unreadable records that follow one another are skipped with one message.
     QTest::newRow("run_of_unreadable_records")
-        << QStringList{"1:Prima", "2:#short", "3:#short", "4:#none"}
-        << QStringList{"Prima", kEnd}
+        << QStringList{"1:Prima", "2:#short", "3:#short", "4:#none"} << QStringList{"Prima", kEnd}
         << QStringList{"Le domande da 2 a 4 (righe 2-4) non si possono leggere e vengono "
                        "saltate."};
     QTest::newRow("runs_apart_one_message_each")
         << QStringList{"1:#short", "2:Seconda", "3:#short", "4:#short", "5:Quinta"}
         << QStringList{"Seconda", "Quinta", kEnd}
         << QStringList{"La domanda 1 (riga 1) non si può leggere: il testo è lungo 300 invece "
-                       "di almeno 520 caratteri"
-                           + skipped,
+                       "di almeno 520 caratteri" +
+                           skipped,
                        "Le domande da 3 a 4 (righe 3-4) non si possono leggere e vengono "
                        "saltate."};
 }
@@ -224,12 +223,18 @@ void TestRecordCycle::absentAnswers_data()
 {
     QTest::addColumn<QString>("present");
     QTest::addColumn<QString>("visible");
-    QTest::newRow("all_present") << "YYYYY" << "12345";
-    QTest::newRow("third_absent_hides_3_to_5") << "YYNYY" << "12";
-    QTest::newRow("fourth_absent_hides_4_and_5") << "YYYNY" << "123";
-    QTest::newRow("fifth_absent") << "YYYYN" << "1234";
-    QTest::newRow("blank_counts_as_absent") << "YYY Y" << "123";
-    QTest::newRow("first_two_are_never_hidden") << "NNYYY" << "12345";
+    QTest::newRow("all_present") << "YYYYY"
+                                 << "12345";
+    QTest::newRow("third_absent_hides_3_to_5") << "YYNYY"
+                                               << "12";
+    QTest::newRow("fourth_absent_hides_4_and_5") << "YYYNY"
+                                                 << "123";
+    QTest::newRow("fifth_absent") << "YYYYN"
+                                  << "1234";
+    QTest::newRow("blank_counts_as_absent") << "YYY Y"
+                                            << "123";
+    QTest::newRow("first_two_are_never_hidden") << "NNYYY"
+                                                << "12345";
 }
 
 void TestRecordCycle::absentAnswers()
@@ -259,13 +264,16 @@ void TestRecordCycle::pictureStep_data()
     QTest::addColumn<bool>("pictureWithAnswers");
     QTest::addColumn<bool>("timerAfter");
     QTest::addColumn<double>("factor"); // the player's time factor
-    QTest::newRow("timed_picture") << "Y" << "foto.png" << true << false << false << 1.0;
-    QTest::newRow("timed_picture_double_time")
-        << "Y" << "foto.png" << true << false << false << 2.0;
-    QTest::newRow("timed_with_blank_field") << "Y" << "" << false << false << true << 1.0;
-    QTest::newRow("timed_with_missing_file")
-        << "Y" << "manca.png" << false << false << true << 1.0;
-    QTest::newRow("untimed_picture") << "N" << "foto.png" << false << true << false << 2.0;
+    QTest::newRow("timed_picture") << "Y"
+                                   << "foto.png" << true << false << false << 1.0;
+    QTest::newRow("timed_picture_double_time") << "Y"
+                                               << "foto.png" << true << false << false << 2.0;
+    QTest::newRow("timed_with_blank_field") << "Y"
+                                            << "" << false << false << true << 1.0;
+    QTest::newRow("timed_with_missing_file") << "Y"
+                                             << "manca.png" << false << false << true << 1.0;
+    QTest::newRow("untimed_picture") << "N"
+                                     << "foto.png" << false << true << false << 2.0;
 }
 
 void TestRecordCycle::pictureStep()
@@ -365,9 +373,8 @@ void TestRecordCycle::endOfQuiz()
     third.rightAnswer = "1";
     third.choicePresent = "YYYNN";
     PlayerFixture f;
-    f.open(write("end.vlm", recordQuiz({{"1", first.text()},
-                                        {"2", second.text()},
-                                        {"3", third.text()}})));
+    f.open(write("end.vlm",
+                 recordQuiz({{"1", first.text()}, {"2", second.text()}, {"3", third.text()}})));
     for (int i = 0; i < 3; ++i) {
         f.screen.clickOption(1);
         f.player.cmdOK_Click();
@@ -445,9 +452,8 @@ void TestRecordCycle::fileChangedBetweenQuestions_data()
         << QStringList{"1:Prima", "2:Diversa"} << 0 << QStringList{"Seconda", kEnd};
     QTest::newRow("other_time_read_again")
         << QStringList{"1:Prima", "2:Diversa"} << 2 << QStringList{"Diversa", kEnd};
-    QTest::newRow("other_size_read_again")
-        << QStringList{"1:Prima", "2:Cambiata", "3:Terza"} << 0
-        << QStringList{"Cambiata", "Terza", kEnd};
+    QTest::newRow("other_size_read_again") << QStringList{"1:Prima", "2:Cambiata", "3:Terza"} << 0
+                                           << QStringList{"Cambiata", "Terza", kEnd};
     QTest::newRow("records_moved_read_again")
         << QStringList{"2:Nuova seconda", "1:Prima", "3:Terza"} << -2
         << QStringList{"Nuova seconda", "Terza", kEnd};
@@ -490,25 +496,28 @@ void TestRecordCycle::soundCue_data()
     const QStringList settings{"Notify=0", "Wait=1", "Shareable=0"};
     const QStringList start{"Command=Open", "Command=Play"};
 
-    QTest::newRow("forty_blanks_no_sound") << "" << "" << QStringList{} << "";
+    QTest::newRow("forty_blanks_no_sound") << ""
+                                           << "" << QStringList{} << "";
     QTest::newRow("wav_in_capitals")
-        << "" << "BELL.WAV"
-        << settings + QStringList{"DeviceType=WaveAudio", "FileName=bell.wav"} + start
+        << ""
+        << "BELL.WAV" << settings + QStringList{"DeviceType=WaveAudio", "FileName=bell.wav"} + start
         << "WaveAudio";
     QTest::newRow("leading_blank_kept")
-        << "" << " Bell.wav"
+        << ""
+        << " Bell.wav"
         << settings + QStringList{"DeviceType=WaveAudio", "FileName= bell.wav"} + start
         << "WaveAudio";
     QTest::newRow("mid_is_a_sequencer")
-        << "" << "Suoni\\Tune.MID"
+        << ""
+        << "Suoni\\Tune.MID"
         << settings + QStringList{"DeviceType=Sequencer", "FileName=suoni\\tune.mid"} + start
         << "Sequencer";
     QTest::newRow("midi_keeps_the_device_type_before")
-        << "bell.wav" << "tune.midi" << settings + QStringList{"FileName=tune.midi"} + start
-        << "WaveAudio";
+        << "bell.wav"
+        << "tune.midi" << settings + QStringList{"FileName=tune.midi"} + start << "WaveAudio";
     QTest::newRow("mp3_keeps_the_device_type_before")
-        << "tune.mid" << "song.mp3" << settings + QStringList{"FileName=song.mp3"} + start
-        << "Sequencer";
+        << "tune.mid"
+        << "song.mp3" << settings + QStringList{"FileName=song.mp3"} + start << "Sequencer";
 }
 
 void TestRecordCycle::soundCue()

@@ -147,12 +147,17 @@ void TestRecordFormat::yesNoRule_data()
     QTest::addColumn<QString>("expected");
     for (int position : {1, 5, 6, 11, 16, 17, 18}) {
         const QByteArray at = QByteArray::number(position);
-        QTest::newRow("Y_at_" + at) << position << "Y" << "Y";
-        QTest::newRow("lower_y_at_" + at) << position << "y" << "N";
-        QTest::newRow("blank_at_" + at) << position << " " << "N";
+        QTest::newRow("Y_at_" + at) << position << "Y"
+                                    << "Y";
+        QTest::newRow("lower_y_at_" + at) << position << "y"
+                                          << "N";
+        QTest::newRow("blank_at_" + at) << position << " "
+                                        << "N";
     }
-    QTest::newRow("N_at_17") << 17 << "N" << "N";
-    QTest::newRow("digit_at_18") << 18 << "1" << "N";
+    QTest::newRow("N_at_17") << 17 << "N"
+                             << "N";
+    QTest::newRow("digit_at_18") << 18 << "1"
+                                 << "N";
 }
 
 void TestRecordFormat::yesNoRule()
@@ -183,19 +188,26 @@ void TestRecordFormat::modeRule_data()
     QTest::addColumn<QString>("character");
     QTest::addColumn<QString>("expected"); // "" = unset
     QTest::newRow("A") << ""
-                       << "A" << "A";
+                       << "A"
+                       << "A";
     QTest::newRow("N") << "Y"
-                       << "N" << "N";
+                       << "N"
+                       << "N";
     QTest::newRow("Y") << "A"
-                       << "Y" << "Y";
+                       << "Y"
+                       << "Y";
     QTest::newRow("B_after_A_keeps_A") << "A"
-                                       << "B" << "A";
+                                       << "B"
+                                       << "A";
     QTest::newRow("lower_a_after_N_keeps_N") << "N"
-                                             << "a" << "N";
+                                             << "a"
+                                             << "N";
     QTest::newRow("blank_after_Y_keeps_Y") << "Y"
-                                           << " " << "Y";
+                                           << " "
+                                           << "Y";
     QTest::newRow("B_at_start_stays_unset") << ""
-                                            << "B" << "";
+                                            << "B"
+                                            << "";
 }
 
 void TestRecordFormat::modeRule()

@@ -67,7 +67,6 @@ void SoundCueNoDeviceTest::silentWithoutOutput()
     cue.setCommand("close");
 }
 
-
 void SoundCueNoDeviceTest::outputOpenedOnALaterOpen()
 {
     qputenv("SDL_AUDIODRIVER", "disk");

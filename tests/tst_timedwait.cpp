@@ -144,22 +144,20 @@ void TestTimedWait::countdown_data()
     QTest::addColumn<double>("endsAt");
     QTest::addColumn<double>("factor");
     // "0" at the start, then one tick a second; the judging puts it away when the wait ends.
-    QTest::newRow("five") << "   5"
-                          << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"} << 6.0
-                          << 1.0;
+    QTest::newRow("five") << "   5" << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"}
+                          << 6.0 << 1.0;
     QTest::newRow("zero_blank_field") << "    " << QStringList{"0@0", "0@1"} << 1.0 << 1.0;
     QTest::newRow("minus_one_ends_at_once") << "  -1" << QStringList{"0@0"} << 0.0 << 1.0;
     QTest::newRow("two_and_a_half_in_italian")
         << " 2.5" << QStringList{"0@0", "2,5@1", "1,5@2", "0,5@3"} << 3.5 << 1.0;
     // A time factor stretches the time only; the extra second stays one second.
     QTest::newRow("factor_one_and_a_half")
-        << "   5"
-        << QStringList{"0@0", "7,5@1", "6,5@2", "5,5@3", "4,5@4", "3,5@5", "2,5@6", "1,5@7",
-                       "0,5@8"}
+        << "   5" << QStringList{"0@0",   "7,5@1", "6,5@2", "5,5@3", "4,5@4",
+                                 "3,5@5", "2,5@6", "1,5@7", "0,5@8"}
         << 8.5 << 1.5;
-    QTest::newRow("factor_two")
-        << "   3" << QStringList{"0@0", "6@1", "5@2", "4@3", "3@4", "2@5", "1@6", "0@7"} << 7.0
-        << 2.0;
+    QTest::newRow("factor_two") << "   3" << QStringList{"0@0", "6@1", "5@2", "4@3",
+                                                         "3@4", "2@5", "1@6", "0@7"}
+                                << 7.0 << 2.0;
     QTest::newRow("factor_on_a_fraction")
         << " 2.5" << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"} << 6.0 << 2.0;
     QTest::newRow("factor_on_zero") << "   0" << QStringList{"0@0", "0@1"} << 1.0 << 3.0;
@@ -336,8 +334,7 @@ void TestTimedWait::userEndsTheWait_data()
     QTest::addColumn<int>("wrong");
     QTest::addColumn<int>("warnings");
     // A ten-second timed answer; the right answer is 3.
-    QTest::newRow("answer_confirmed_at_2")
-        << "2:3 2:ok" << 2.0 << "RISPOSTA ESATTA" << 1 << 0 << 0;
+    QTest::newRow("answer_confirmed_at_2") << "2:3 2:ok" << 2.0 << "RISPOSTA ESATTA" << 1 << 0 << 0;
     QTest::newRow("wrong_answer_confirmed_at_6")
         << "5:1 6:ok" << 6.0 << "RISPOSTA ERRATA!" << 0 << 1 << 0;
     QTest::newRow("confirm_without_answer_then_click_at_4")

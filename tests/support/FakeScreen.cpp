@@ -23,11 +23,11 @@ FakeScreen::FakeScreen()
         {Control::Label2, QStringLiteral("Risposte errate :")},
         {Control::Frame4, QStringLiteral("Immagini:")},
     };
-    for (Control c : {Control::Frame1, Control::lblVelmo, Control::Option1, Control::Option2,
-                      Control::Option3, Control::Option4, Control::Option5, Control::Command1,
-                      Control::cmdNewVelmo, Control::cmdOK, Control::Frame2, Control::txtAnswer,
-                      Control::Frame3, Control::Label1, Control::Label2, Control::Text1,
-                      Control::Text2, Control::lblTime, Control::Frame4, Control::Picture1})
+    for (Control c : {Control::Frame1,      Control::lblVelmo, Control::Option1, Control::Option2,
+                      Control::Option3,     Control::Option4,  Control::Option5, Control::Command1,
+                      Control::cmdNewVelmo, Control::cmdOK,    Control::Frame2,  Control::txtAnswer,
+                      Control::Frame3,      Control::Label1,   Control::Label2,  Control::Text1,
+                      Control::Text2,       Control::lblTime,  Control::Frame4,  Control::Picture1})
         controls[c] = State{};
     for (const auto& [c, text] : captions)
         controls[c].caption = text;
@@ -121,10 +121,10 @@ std::optional<QString> FakeScreen::chooseFile(const QString& filters, int select
 
 bool FakeScreen::runNextUntil(double limit)
 {
-    auto next = std::min_element(m_actions.begin(), m_actions.end(),
-                                 [](const Action& a, const Action& b) {
-                                     return a.time < b.time || (a.time == b.time && a.order < b.order);
-                                 });
+    auto next =
+        std::min_element(m_actions.begin(), m_actions.end(), [](const Action& a, const Action& b) {
+            return a.time < b.time || (a.time == b.time && a.order < b.order);
+        });
     const double actionTime =
         next == m_actions.end() ? std::numeric_limits<double>::infinity() : next->time;
     const double tickTime = m_timerOn ? m_nextTick : std::numeric_limits<double>::infinity();

@@ -32,10 +32,10 @@ public:
 
     std::map<Control, State> controls;
     std::optional<Control> focus; // the control last given the focus
-    QString loadedPicture;      // last path given to loadPicture
-    QSize picture{472, 292};    // Picture1's size
-    QPoint picturePos{13, 51};  // Picture1's place in Frame4
-    QStringList messages;       // texts of the message boxes shown, in order
+    QString loadedPicture;        // last path given to loadPicture
+    QSize picture{472, 292};      // Picture1's size
+    QPoint picturePos{13, 51};    // Picture1's place in Frame4
+    QStringList messages;         // texts of the message boxes shown, in order
     std::vector<MessageIcon> messageIcons;
     // Runs while a message box is open (the box is modal: the test may advance the clock).
     std::function<void(const QString&)> onMessageBox;
@@ -124,8 +124,7 @@ public:
 
 // A player on a fake screen (FakeScreen or a test's own kind of it) and a fake sound control,
 // ready to use.
-template <class Screen>
-struct BasicPlayerFixture
+template <class Screen> struct BasicPlayerFixture
 {
     Screen screen;
     FakeSound sound;

@@ -188,7 +188,8 @@ void writeSmallHostileFiles(const QString& folder)
 void writeLargeHostileFiles(const QString& folder)
 {
     writeFile(at(folder, "garbage.vlm"), garbage(1 << 20));
-    writeFile(at(folder, "line_10mb.vlm"), "Domanda " + QByteArray(qsizetype(10) * 1000 * 1000, 'x'));
+    writeFile(at(folder, "line_10mb.vlm"),
+              "Domanda " + QByteArray(qsizetype(10) * 1000 * 1000, 'x'));
     writeFile(at(folder, "only_quotes.vlm"), QByteArray(1 << 20, '"'));
     QByteArray broken;
     for (int i = 1; i <= 40000; ++i)

@@ -62,4 +62,3 @@ inline QByteArray recordQuiz(const std::vector<std::pair<QString, QString>>& lin
         bytes += (number + QStringLiteral(",\"") + text + QStringLiteral("\"\r\n")).toUtf8();
     return bytes;
 }
-

@@ -40,12 +40,12 @@ bool writeQuiz(const QString& path, int count)
     QByteArray bytes;
     for (int i = 0; i < count; ++i) {
         const int n = i == 0 ? 1 : count - i + 1;
-        QString text = QStringLiteral("YYYYYYYYYYY000YNNN   0   0") + QString(24, u' ')
-            + QString(80, u' ');
+        QString text =
+            QStringLiteral("YYYYYYYYYYY000YNNN   0   0") + QString(24, u' ') + QString(80, u' ');
         for (int a = 1; a <= 5; ++a)
             text += field(QStringLiteral("Risposta %1 della domanda %2").arg(a).arg(n), 48);
-        text += field(QStringLiteral("Domanda numero %1: quale risposta è giusta?").arg(n), 120)
-            + QString(30, u' ') + QString::number(1 + n % 5);
+        text += field(QStringLiteral("Domanda numero %1: quale risposta è giusta?").arg(n), 120) +
+                QString(30, u' ') + QString::number(1 + n % 5);
         bytes += QStringLiteral("%1,\"%2\"\r\n").arg(n).arg(text).toUtf8();
     }
     return file.write(bytes) == bytes.size();
@@ -75,8 +75,8 @@ struct Window
         // Painting is timed too: the window must be on screen before anything is timed.
         QElapsedTimer waited;
         waited.start();
-        while (!(form.windowHandle() && form.windowHandle()->isExposed())
-               && waited.elapsed() < 5000)
+        while (!(form.windowHandle() && form.windowHandle()->isExposed()) &&
+               waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         form.installEventFilter(&paints);
         for (QWidget* child : form.findChildren<QWidget*>())
@@ -145,8 +145,7 @@ void print(const char* what, const std::vector<double>& velmo, const char* basel
     const Spread r = spread(ratios);
     std::printf("%s, %zu rounds (median, 10th-90th percentile)\n", what, velmo.size());
     std::printf("  velmo:    %9.3f ms  (%.3f-%.3f)\n", v.median, v.low, v.high);
-    std::printf("  baseline: %9.3f ms  (%.3f-%.3f)  %s\n", b.median, b.low, b.high,
-                baselineName);
+    std::printf("  baseline: %9.3f ms  (%.3f-%.3f)  %s\n", b.median, b.low, b.high, baselineName);
     std::printf("  ratio:    %9.2f     (%.2f-%.2f)  goal: %s\n", r.median, r.low, r.high, goal);
 }
 
@@ -180,8 +179,8 @@ int main(int argc, char* argv[])
         Window window(large);
         open.push_back(millis([&] { window.open(); }));
         check.push_back(millis([&] { checked = int(checkQuizFile(large).questions.size()); }));
-        if (window.question() != QStringLiteral("Domanda numero 1: quale risposta è giusta?")
-            || !window.messages.isEmpty() || checked != kLarge) {
+        if (window.question() != QStringLiteral("Domanda numero 1: quale risposta è giusta?") ||
+            !window.messages.isEmpty() || checked != kLarge) {
             std::fprintf(stderr, "the large quiz did not open as expected\n");
             return 1;
         }
@@ -203,8 +202,8 @@ int main(int argc, char* argv[])
         if (i == 0)
             std::printf("widgets painted for one question in both windows: %d\n",
                         inLarge.paints.count + inSmall.paints.count - paintsBefore);
-        const QString expected = QStringLiteral("Domanda numero %1: quale risposta è giusta?")
-                                     .arg(i + 2);
+        const QString expected =
+            QStringLiteral("Domanda numero %1: quale risposta è giusta?").arg(i + 2);
         if (inLarge.question() != expected || inSmall.question() != expected) {
             std::fprintf(stderr, "question %d was not shown as expected\n", i + 2);
             return 1;
@@ -213,7 +212,6 @@ int main(int argc, char* argv[])
 
     print("record question, 32000-record file", largeQuestion, "same question, 100-record file",
           smallQuestion, "at most 1.5, and velmo under 16 ms");
-    print("opening, 32000-record file", open, "velmo-check on the same file", check,
-          "at most 3");
+    print("opening, 32000-record file", open, "velmo-check on the same file", check, "at most 3");
     return 0;
 }

@@ -26,8 +26,8 @@ double processCpuSeconds()
 // One record whose answer must be given within the given seconds.
 QByteArray timedQuiz(int seconds)
 {
-    QString text = QStringLiteral("YYYYYYYYYYY000YNNY   0")
-        + QString::number(seconds).rightJustified(4, u' ') + QString(24 + 40 + 40, u' ');
+    QString text = QStringLiteral("YYYYYYYYYYY000YNNY   0") +
+                   QString::number(seconds).rightJustified(4, u' ') + QString(24 + 40 + 40, u' ');
     for (const char* answer : {"Uno", "Due", "Tre", "Quattro", "Cinque"})
         text += QString::fromLatin1(answer).leftJustified(48, u' ');
     text += QStringLiteral("Quanto tempo resta?").leftJustified(120, u' ') + QString(30, u' ');
