@@ -857,7 +857,8 @@ class JsonWriter
 {
 public:
     JsonWriter(QTextStream& out, int depth)
-        : m_out(out), m_outer(QString(4 * depth, u' ')), m_inner(QString(4 * depth + 8, u' '))
+        : m_out(out), m_outer(QString(qsizetype(4) * depth, u' ')),
+          m_inner(QString(qsizetype(4) * depth + 8, u' '))
     {
     }
 

@@ -26,7 +26,7 @@ struct QuizTextRead
 };
 
 // A quiz text is read this many bytes at a time.
-constexpr qsizetype kQuizTextPiece = 64 * 1024;
+constexpr qsizetype kQuizTextPiece = qsizetype(64) * 1024;
 
 // Reads the device to its end and decodes it as quizText decodes the same bytes, a piece at a
 // time: a file is never held whole as bytes beside its text, which for UTF-8 and Windows-1252

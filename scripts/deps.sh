@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config clang-format clang-tidy
     qt6-base-dev qt6-translations-l10n libgl-dev
     libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont libjpeg-dev
     fonts-dejavu-core
