@@ -1,0 +1,46 @@
+#pragma once
+
+// Helpers shared by the libFuzzer targets in this folder.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+// Stops the run with a finding when a promise of the code under test does not hold: libFuzzer
+// saves the input that broke it, as for a crash.
+#define FUZZ_EXPECT(condition)                                                                     \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "%s:%d: promise broken: %s\n", __FILE__, __LINE__, #condition);   \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (false)
+
+inline QByteArray fuzzBytes(const uint8_t* data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+// Writes a small file below root, creating its folders; aborts when the tree cannot be made,
+// since every later input would then be fuzzed against the wrong tree.
+inline void fuzzWriteFile(const QString& root, const QString& relative,
+                          const QByteArray& contents = QByteArray("x"))
+{
+    const QString path = QDir(root).filePath(relative);
+    FUZZ_EXPECT(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    FUZZ_EXPECT(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_EXPECT(file.write(contents) == contents.size());
+}
+
+inline void fuzzMakeDir(const QString& root, const QString& relative)
+{
+    FUZZ_EXPECT(QDir().mkpath(QDir(root).filePath(relative)));
+}

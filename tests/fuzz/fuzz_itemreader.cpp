@@ -1,0 +1,53 @@
+// The item reader (channel 1) over any bytes: decoding, every item to the end, and the line
+// and count bookkeeping that the checker's messages rely on.
+
+#include "FuzzSupport.h"
+
+#include "QuizChannel.h"
+#include "TextDecoding.h"
+
+#include <QList>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = fuzzBytes(data, size);
+    QuizChannel channel;
+    channel.openBytes(bytes);
+    const QString& text = channel.text();
+    const int unusual = firstUnusualLine(text);
+    FUZZ_EXPECT(unusual >= 0);
+
+    // Each item takes at least one character, except the last, so the reader always ends.
+    const qsizetype limit = text.size() + 1;
+    QList<QString> items;
+    int lastLine = 1;
+    while (!channel.atEnd()) {
+        bool ok = false;
+        const QStringView item = channel.readItem(&ok);
+        FUZZ_EXPECT(ok);
+        FUZZ_EXPECT(item.isEmpty() ||
+                    (item.data() >= text.constData() &&
+                     item.data() + item.size() <= text.constData() + text.size()));
+        FUZZ_EXPECT(channel.itemLine() >= lastLine);
+        lastLine = channel.itemLine();
+        FUZZ_EXPECT(channel.itemCount() == items.size() + 1);
+        FUZZ_EXPECT(!channel.itemUnterminated() || channel.itemQuoted());
+        items.append(item.toString());
+        FUZZ_EXPECT(items.size() <= limit);
+    }
+    bool ok = true;
+    FUZZ_EXPECT(channel.readText(&ok).isEmpty() && !ok);
+
+    // Read again from the start, the way format detection and play read a file twice, by
+    // text and by number: the same items come back.
+    channel.rewind();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        FUZZ_EXPECT(!channel.atEnd());
+        if (i % 2 == 0)
+            FUZZ_EXPECT(channel.readText() == items.at(i));
+        else
+            channel.readNumber();
+    }
+    FUZZ_EXPECT(channel.atEnd());
+    return 0;
+}

@@ -1,0 +1,60 @@
+// The path resolver over a folder tree made once per run in a temporary folder, with the
+// shapes that make lookups branch: folders and files whose names differ only in case, a
+// folder named like a picture, a link back up the tree and a quiz folder below the current
+// one. A path written as absolute is taken below the tree's root, so no run looks outside it.
+//
+//   root/cwd/a.bmp  root/cwd/Quiz -> ../quiz
+//   root/quiz/quiz.vlm  root/quiz/cane.jpg  root/quiz/Cane.JPG/ (a folder)
+//   root/quiz/Immagini/{gatto.bmp,Sub/pesce.bmp}  root/quiz/immagini/{Gatto.BMP,sub/}
+//   root/quiz/IMMAGINI/  root/quiz/Suoni/Campana.WAV  root/quiz/su -> ..
+
+#include "FuzzSupport.h"
+
+#include "PathResolver.h"
+#include "TextDecoding.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Tree
+{
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/velmo-fuzz-paths-XXXXXX")};
+    QString root;
+    QString quizFile;
+    QString cwd;
+
+    Tree()
+    {
+        FUZZ_EXPECT(dir.isValid());
+        root = dir.path();
+        for (const char* file :
+             {"cwd/a.bmp", "quiz/quiz.vlm", "quiz/cane.jpg", "quiz/Immagini/gatto.bmp",
+              "quiz/Immagini/Sub/pesce.bmp", "quiz/immagini/Gatto.BMP", "quiz/Suoni/Campana.WAV"})
+            fuzzWriteFile(root, QString::fromLatin1(file));
+        for (const char* folder : {"quiz/Cane.JPG", "quiz/immagini/sub", "quiz/IMMAGINI"})
+            fuzzMakeDir(root, QString::fromLatin1(folder));
+        FUZZ_EXPECT(QFile::link(QStringLiteral("../quiz"), root + QStringLiteral("/cwd/Quiz")));
+        FUZZ_EXPECT(QFile::link(QStringLiteral(".."), root + QStringLiteral("/quiz/su")));
+        quizFile = root + QStringLiteral("/quiz/quiz.vlm");
+        cwd = root + QStringLiteral("/cwd");
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const Tree tree;
+    QString written = decodeQuizText(fuzzBytes(data, size));
+    if (written.startsWith(u'/'))
+        written.prepend(tree.root);
+
+    const QString found = resolveQuizPath(written, tree.quizFile, tree.cwd);
+    FUZZ_EXPECT(found.isEmpty() || QFileInfo(found).isFile());
+    // Without the quiz file only the current folder is searched.
+    const QString alone = resolveQuizPath(written, QString(), tree.cwd);
+    FUZZ_EXPECT(alone.isEmpty() || QFileInfo(alone).isFile());
+    return 0;
+}
