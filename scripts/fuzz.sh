@@ -50,9 +50,10 @@ for t in "${targets[@]}"; do
     [ -f "$root/tests/fuzz/$t.dict" ] && options+=(-dict="$root/tests/fuzz/$t.dict")
 
     if [ "$ci" -eq 1 ]; then
-        # Each committed input once, then a short run from them into a corpus thrown away.
+        # Each committed input once (given as a folder: inputs given one by one run without
+        # the time limit), then a short run from them into a corpus thrown away.
         echo "== fuzz_$t: replaying $(find "$seeds/$t" -type f | wc -l) inputs"
-        if ! "$exe" "${options[@]}" "$seeds/$t"/* > "$findings/replay.log" 2>&1; then
+        if ! "$exe" "${options[@]}" -runs=0 "$seeds/$t" > "$findings/replay.log" 2>&1; then
             tail -n 40 "$findings/replay.log"
             status=1
             continue
