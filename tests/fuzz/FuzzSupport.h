@@ -28,6 +28,19 @@ inline QByteArray fuzzBytes(const uint8_t* data, size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
+// How many lines a quiz text has, counted apart from the reader: CR LF, a lone CR and a lone
+// LF each end one.
+inline int fuzzLineCount(const QString& text)
+{
+    int lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\n' || (c == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n')))
+            ++lines;
+    }
+    return lines;
+}
+
 // Writes a small file below root, creating its folders; aborts when the tree cannot be made,
 // since every later input would then be fuzzed against the wrong tree.
 inline void fuzzWriteFile(const QString& root, const QString& relative,

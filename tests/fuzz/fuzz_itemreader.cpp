@@ -1,9 +1,11 @@
-// The item reader (channel 1) over any bytes: decoding, every item to the end, and the line
-// and count bookkeeping that the checker's messages rely on.
+// The item reader (channel 1) over any bytes: decoding, every item to the end, items cut at
+// their longest, the line and count bookkeeping that the checker's messages rely on, and the
+// look at the first bytes that tells a picture or a document from a quiz.
 
 #include "FuzzSupport.h"
 
 #include "QuizChannel.h"
+#include "QuizFile.h"
 #include "TextDecoding.h"
 
 #include <QList>
@@ -11,11 +13,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = fuzzBytes(data, size);
+    nonTextFileKind(bytes); // any bytes, for the sanitizers
+
     QuizChannel channel;
     channel.openBytes(bytes);
     const QString& text = channel.text();
     const int unusual = firstUnusualLine(text);
     FUZZ_EXPECT(unusual >= 0);
+    const int lines = fuzzLineCount(text);
+    FUZZ_EXPECT(unusual <= lines);
 
     // Each item takes at least one character, except the last, so the reader always ends.
     const qsizetype limit = text.size() + 1;
@@ -28,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_EXPECT(item.isEmpty() ||
                     (item.data() >= text.constData() &&
                      item.data() + item.size() <= text.constData() + text.size()));
-        FUZZ_EXPECT(channel.itemLine() >= lastLine);
+        FUZZ_EXPECT(item.size() <= QuizChannel::kLongestItem);
+        FUZZ_EXPECT(!channel.itemCut() || item.size() == QuizChannel::kLongestItem);
+        FUZZ_EXPECT(channel.itemLine() >= lastLine && channel.itemLine() <= lines);
         lastLine = channel.itemLine();
         FUZZ_EXPECT(channel.itemCount() == items.size() + 1);
         FUZZ_EXPECT(!channel.itemUnterminated() || channel.itemQuoted());
