@@ -29,7 +29,7 @@ targets=("$@")
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++-14 -DVELMO_FUZZ=ON
+        -DCMAKE_CXX_COMPILER=clang++-14 -DVELMO_FUZZ=ON -DBUILD_TESTING=OFF
 fi
 cmake --build "$build" --target velmo_fuzz --parallel "$(nproc)"
 
