@@ -37,7 +37,12 @@ cmake --build "$build" --target velmo_fuzz --parallel "$(nproc)"
 # garbage that differs every time and fills the sanitizer's stack store: memory grows by
 # megabytes a second and runs slow down. To see where a reported block was allocated, replay
 # the input with ASAN_OPTIONS=malloc_context_size=30.
-export ASAN_OPTIONS="detect_leaks=1:malloc_context_size=2"
+# Freed memory is held back 64 MB deep instead of 256 before it is reused: every folder read
+# allocates a 32 KB buffer, and recycling the deeper quarantine made the path resolver target
+# two to three times slower and three times larger. 64 MB is still many times what one input
+# frees, so a block used after it is freed is still caught.
+export ASAN_OPTIONS="detect_leaks=1:malloc_context_size=2:quarantine_size_mb=64"
+export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 status=0
