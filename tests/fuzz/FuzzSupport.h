@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 // Stops the run with a finding when a promise of the code under test does not hold: libFuzzer
 // saves the input that broke it, as for a crash.
 #define FUZZ_EXPECT(condition)                                                                     \
@@ -56,4 +58,17 @@ inline void fuzzWriteFile(const QString& root, const QString& relative,
 inline void fuzzMakeDir(const QString& root, const QString& relative)
 {
     FUZZ_EXPECT(QDir().mkpath(QDir(root).filePath(relative)));
+}
+
+// Entries below root that stand where a picture is looked for but are no file to read: a named
+// pipe (opening it would wait for a writer for ever), a link to /dev/zero (reading it never
+// ends) and a link to nothing.
+inline void fuzzMakeOddEntries(const QString& root, const QString& folder)
+{
+    const QString dir = QDir(root).filePath(folder);
+    FUZZ_EXPECT(QDir().mkpath(dir));
+    FUZZ_EXPECT(::mkfifo(QFile::encodeName(dir + QStringLiteral("/tubo.bmp")).constData(), 0600) ==
+                0);
+    FUZZ_EXPECT(QFile::link(QStringLiteral("/dev/zero"), dir + QStringLiteral("/zero.jpg")));
+    FUZZ_EXPECT(QFile::link(QStringLiteral("nessuno"), dir + QStringLiteral("/rotto.jpg")));
 }

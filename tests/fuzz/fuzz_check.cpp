@@ -1,8 +1,9 @@
 // The checker's whole read and report over any file: the input is written as a quiz file
 // beside copies of the sample pictures and sounds (and folders that differ from theirs only in
-// case), checked with its texts measured as velmo-check measures them (offscreen, 96 dpi), and
-// reported as text, warnings only and JSON. Relative picture paths are tried beside the quiz,
-// then in the current folder (where the fuzzer runs).
+// case, a JPEG cut short, a named pipe and a link to /dev/zero), checked with its texts
+// measured as velmo-check measures them (offscreen, 96 dpi), and reported as text, warnings
+// only and JSON, kept and streamed. Relative picture paths are tried beside the quiz, then in
+// the current folder (where the fuzzer runs).
 
 #include "FuzzSupport.h"
 
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 namespace {
 
@@ -35,6 +37,10 @@ struct QuizFolder
         }
         fuzzWriteFile(quiz, QStringLiteral("IMMAGINI/Cane.jpg"), "non un'immagine");
         fuzzMakeDir(quiz, QStringLiteral("immagini"));
+        QFile jpeg(examples + QStringLiteral("/Immagini/cane.jpg"));
+        FUZZ_EXPECT(jpeg.open(QIODevice::ReadOnly));
+        fuzzWriteFile(quiz, QStringLiteral("Immagini/mezzo.jpg"), jpeg.read(jpeg.size() / 3));
+        fuzzMakeOddEntries(quiz, QStringLiteral("Immagini"));
         quizFile = quiz + QStringLiteral("/fuzz.vlm");
     }
 };
@@ -64,18 +70,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_EXPECT(!report.readable || size > 0);
     FUZZ_EXPECT(report.readable == report.error.isEmpty());
     FUZZ_EXPECT(!report.readable || !report.font.isEmpty());
-    // Every question and warning points at a line of the file (0: the file as a whole).
+
+    // The questions kept are the ones counted, each at a line of the file.
     const int lines = fuzzLineCount(quizText(fuzzBytes(data, size)));
+    FUZZ_EXPECT(report.questionCount == report.questions.size());
+    int pictures = 0;
+    int sounds = 0;
+    int timed = 0;
     for (qsizetype i = 0; i < report.questions.size(); ++i) {
-        FUZZ_EXPECT(report.questions.at(i).number == i + 1);
-        FUZZ_EXPECT(report.questions.at(i).line >= 0 && report.questions.at(i).line <= lines);
+        const CheckedQuestion& q = report.questions.at(i);
+        FUZZ_EXPECT(q.number == i + 1 && q.line >= 0 && q.line <= lines);
+        pictures += q.picture ? 1 : 0;
+        sounds += q.sound ? 1 : 0;
+        timed += (q.pictureSeconds ? 1 : 0) + (q.answerSeconds ? 1 : 0);
     }
-    for (const CheckWarning& warning : report.warnings)
-        FUZZ_EXPECT(warning.line >= 0 && warning.line <= lines && !warning.message.isEmpty());
+    FUZZ_EXPECT(report.pictureCount == pictures && report.soundCount == sounds &&
+                report.timedCount == timed);
+
+    // The warnings shown are in line order, at lines of the file, and with the ones counted in
+    // "... e altri N casi" they are all the warnings found.
+    qsizetype counted = 0;
+    int lastLine = 0;
+    for (const CheckWarning& warning : report.warnings) {
+        FUZZ_EXPECT(warning.line >= lastLine && warning.line <= lines);
+        FUZZ_EXPECT(!warning.message.isEmpty() && warning.more >= 0);
+        lastLine = warning.line;
+        counted += warning.more > 0 ? warning.more : 1;
+    }
+    FUZZ_EXPECT(counted == report.warningCount);
+    FUZZ_EXPECT(report.warnings.size() <= report.warningCount);
+
     const int status = checkExitStatus({report});
-    FUZZ_EXPECT(status == (!report.readable ? 2 : report.warnings.isEmpty() ? 0 : 1));
+    FUZZ_EXPECT(status == (!report.readable ? 2 : report.warningCount == 0 ? 0 : 1));
     FUZZ_EXPECT(!reportToText(report).isEmpty());
     FUZZ_EXPECT(reportToText(report, TextReport::WarningsOnly).isEmpty() == (status == 0));
-    FUZZ_EXPECT(!QJsonDocument(reportToJson(report)).toJson().isEmpty());
+
+    // velmo-check's JSON, written question by question while the file is checked, is the
+    // document of the report kept whole.
+    QString streamed;
+    QTextStream out(&streamed);
+    FUZZ_EXPECT(writeCheckReports({folder.quizFile}, out, true) == status);
+    out.flush();
+    FUZZ_EXPECT(streamed == QString::fromUtf8(QJsonDocument(reportToJson(report)).toJson()));
     return 0;
 }

@@ -1,6 +1,7 @@
-// The item reader (channel 1) over any bytes: decoding, every item to the end, items cut at
-// their longest, the line and count bookkeeping that the checker's messages rely on, and the
-// look at the first bytes that tells a picture or a document from a quiz.
+// The item reader (channel 1) over any bytes: decoding, whole and a piece at a time as files
+// are read, every item to the end, items cut at their longest, the line and count bookkeeping
+// that the checker's messages rely on, and the look at the first bytes that tells a picture or
+// a document from a quiz.
 
 #include "FuzzSupport.h"
 
@@ -8,6 +9,7 @@
 #include "QuizFile.h"
 #include "TextDecoding.h"
 
+#include <QBuffer>
 #include <QList>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -21,6 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int unusual = firstUnusualLine(text);
     FUZZ_EXPECT(unusual >= 0);
     const int lines = fuzzLineCount(text);
+
+    // Read from a device a piece at a time, the text is the one decoded whole, and no more than
+    // a piece and a character cut at its end is held at once (UTF-16 text is read whole).
+    for (const qsizetype piece : {1, 2, 3, 5, 4096}) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        FUZZ_EXPECT(buffer.open(QIODevice::ReadOnly));
+        const QuizTextRead read = readQuizText(buffer, piece);
+        FUZZ_EXPECT(read.ok && read.text == text && read.encoding == channel.encoding());
+        if (read.encoding != QuizTextEncoding::Utf16LE &&
+            read.encoding != QuizTextEncoding::Utf16BE)
+            FUZZ_EXPECT(read.mostBytesHeld <= piece + 3);
+    }
     FUZZ_EXPECT(unusual <= lines);
 
     // Each item takes at least one character, except the last, so the reader always ends.

@@ -10,6 +10,7 @@
 //   root/quiz/quiz.vlm  root/quiz/cane.jpg  root/quiz/Cane.JPG/ (a folder)
 //   root/quiz/Immagini/{gatto.bmp,Sub/pesce.bmp}  root/quiz/immagini/{Gatto.BMP,sub/}
 //   root/quiz/IMMAGINI/  root/quiz/Suoni/Campana.WAV  root/quiz/su -> ..
+//   root/quiz/immagini/{tubo.bmp (a named pipe),zero.jpg -> /dev/zero,rotto.jpg -> nothing}
 
 #include "FuzzSupport.h"
 
@@ -42,6 +43,7 @@ struct Tree
             fuzzMakeDir(root, QString::fromLatin1(folder));
         FUZZ_EXPECT(QFile::link(QStringLiteral("../quiz"), root + QStringLiteral("/cwd/Quiz")));
         FUZZ_EXPECT(QFile::link(QStringLiteral(".."), root + QStringLiteral("/quiz/su")));
+        fuzzMakeOddEntries(root, QStringLiteral("quiz/immagini"));
         quizFile = root + QStringLiteral("/quiz/quiz.vlm");
         cwd = root + QStringLiteral("/cwd");
         folders = int(root.count(u'/')) + 1;
@@ -89,6 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_EXPECT(found.isEmpty() || QFileInfo(found).isFile());
     if (tree.keepsInside(written))
         FUZZ_EXPECT(cost.folderListings <= mostListings(tree, written));
+    // Looked for as any entry, the same path finds at least what it finds as a file, and an
+    // entry that is there.
+    PathLookupCost entryCost;
+    const QString entry = findQuizPathEntry(written, tree.quizFile, tree.cwd, &entryCost);
+    FUZZ_EXPECT(entry.isEmpty() || QFileInfo(entry).exists());
+    FUZZ_EXPECT(found.isEmpty() || !entry.isEmpty());
+    if (tree.keepsInside(written))
+        FUZZ_EXPECT(entryCost.folderListings <= mostListings(tree, written));
     // Without the quiz file only the current folder is searched.
     const QString alone = resolveQuizPath(written, QString(), tree.cwd);
     FUZZ_EXPECT(alone.isEmpty() || QFileInfo(alone).isFile());
