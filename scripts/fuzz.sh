@@ -6,13 +6,14 @@
 #   scripts/fuzz.sh --ci                    what the tests run: replay every committed input,
 #                                           then fuzz each target for 10 seconds
 #
-# TARGET is itemreader, numeric, record, pathresolver or check (default: all). An input that
-# crashes, hangs (10 s) or leaks is saved in build-fuzz/findings/TARGET/ and the script fails.
+# TARGET is itemreader, numeric, record, pathresolver, check or picture (default: all). An
+# input that crashes, hangs (10 s) or leaks is saved in build-fuzz/findings/TARGET/ and the
+# script fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
 seeds="$root/tests/fuzz/corpus"
-all_targets=(itemreader numeric record pathresolver check)
+all_targets=(itemreader numeric record pathresolver check picture)
 
 ci=0
 seconds=600
