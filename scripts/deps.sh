@@ -3,7 +3,8 @@
 # xvfb, xauth, dbus and at-spi2-core give the accessibility tests a screen and an accessibility
 # bus, which python3-pyatspi reads in the end-to-end tests. The next line is for building the
 # Debian package and checking it with its desktop files, the last for starting the player in a
-# virtual X server and typing, clicking and taking screenshots there.
+# virtual X server and typing, clicking and taking screenshots there. clang with libFuzzer and
+# the sanitizer libraries builds the fuzz targets (scripts/fuzz.sh).
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ packages=(
     xvfb xauth dbus at-spi2-core python3-pyatspi
     dpkg-dev file desktop-file-utils appstream shared-mime-info libxml2-utils groff-base
     xdotool imagemagick
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()
