@@ -258,6 +258,9 @@ private:
     void checkLastBlock(const QList<Item>& block);
     // Signs that a block took lines of its neighbours: a line missing or one too many earlier.
     bool checkSlipped(const QList<Item>& block, int number);
+    bool checkSlippedStart(const QList<Item>& block, int number);
+    int checkMissingMarker(const QList<Item>& block, int number);
+    void checkSlippedAnswers(const QList<Item>& block, int number, int lastAnswer, int next);
 
     // Record format: indexes the records as the player does, then plays them in its order.
     void checkRecordFormat();
@@ -536,13 +539,25 @@ bool looksLikeQuestion(QStringView line)
 
 } // namespace
 
-// Returns true when the picture line is a marker line, which then names no picture worth
-// looking for.
+// Warns of a block that has slipped by a line or more against the questions' pattern. Returns
+// true when the picture line is a marker line, which then names no picture worth looking for.
 bool Checker::checkSlipped(const QList<Item>& block, int number)
 {
     const int size = int(block.size());
     if (size == 0)
         return false;
+    const bool pictureSlipped = checkSlippedStart(block, number);
+    const bool marked = endsBlock(size, block.last().text);
+    const int next = marked ? 0 : checkMissingMarker(block, number);
+    checkSlippedAnswers(block, number, qMin(marked ? size - 1 : size, kLastAnswerLine), next);
+    return pictureSlipped;
+}
+
+// The question and picture lines of a block: a marker or a picture line where the question
+// should be, a marker where the picture line should be (then true).
+bool Checker::checkSlippedStart(const QList<Item>& block, int number)
+{
+    const int size = int(block.size());
     const Item& question = block.first();
     if (looksLikeMarker(question.text))
         warn(Warn::MarkerAsQuestion, question.line,
@@ -565,26 +580,34 @@ bool Checker::checkSlipped(const QList<Item>& block, int number)
                             "spostato (manca una risposta?)")
                  .arg(number)
                  .arg(shorten(block.at(1).text)));
+    return pictureSlipped;
+}
 
-    const bool marked = endsBlock(size, block.last().text);
-    // Without its marker the block runs on into the next question: the first line that ends
-    // with "?" before an empty or picture line, or at the block's end, is where that starts.
+// Without its marker the block runs on into the next question: the first line that ends with
+// "?" before an empty or picture line, or at the block's end, is where that starts. Its
+// position in the block (from 1), or 0 when there is none.
+int Checker::checkMissingMarker(const QList<Item>& block, int number)
+{
+    const int size = int(block.size());
     int next = 0;
-    if (!marked) {
-        for (int p = kFirstAnswerLine; p <= size && next == 0; ++p) {
-            const bool beforePictureLine = p == size || block.at(p).text.trimmed().isEmpty() ||
-                                           block.at(p).text.startsWith(kLineMark);
-            if (looksLikeQuestion(block.at(p - 1).text) && beforePictureLine)
-                next = p;
-        }
-        if (next)
-            warn(Warn::MarkerMissing, block.at(next - 1).line,
-                 QStringLiteral("manca la riga con \"#\" della risposta esatta della domanda %1: "
-                                "\"%2\" sembra già la domanda seguente")
-                     .arg(number)
-                     .arg(shorten(block.at(next - 1).text)));
+    for (int p = kFirstAnswerLine; p <= size && next == 0; ++p) {
+        const bool beforePictureLine = p == size || block.at(p).text.trimmed().isEmpty() ||
+                                       block.at(p).text.startsWith(kLineMark);
+        if (looksLikeQuestion(block.at(p - 1).text) && beforePictureLine)
+            next = p;
     }
-    const int lastAnswer = qMin(marked ? size - 1 : size, kLastAnswerLine);
+    if (next)
+        warn(Warn::MarkerMissing, block.at(next - 1).line,
+             QStringLiteral("manca la riga con \"#\" della risposta esatta della domanda %1: "
+                            "\"%2\" sembra già la domanda seguente")
+                 .arg(number)
+                 .arg(shorten(block.at(next - 1).text)));
+    return next;
+}
+
+// The answer lines up to lastAnswer, but the next question's line: a marker or a question there.
+void Checker::checkSlippedAnswers(const QList<Item>& block, int number, int lastAnswer, int next)
+{
     for (int p = kFirstAnswerLine; p <= lastAnswer; ++p) {
         const Item& answer = block.at(p - 1);
         const int shown = p - kFirstAnswerLine + 1;
@@ -606,7 +629,6 @@ bool Checker::checkSlipped(const QList<Item>& block, int number)
                      .arg(shown)
                      .arg(number));
     }
-    return pictureSlipped;
 }
 
 // What the player read after the last question: nothing, blank lines or half a question.

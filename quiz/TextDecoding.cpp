@@ -94,26 +94,113 @@ QString quizText(const QByteArray& bytes, QuizTextEncoding* used)
     return text;
 }
 
+namespace {
+
+// Reads a device a piece at a time into the bytes not yet decoded, and keeps the tally of what
+// was read: whether the device failed, and the most bytes held at once.
+class PieceReader
+{
+public:
+    PieceReader(QIODevice& device, qsizetype pieceSize, QuizTextRead& read)
+        : m_device(device), m_pieceSize(pieceSize), m_read(read)
+    {
+    }
+
+    bool atEnd() const { return m_device.atEnd(); }
+
+    // Appends the next piece to bytes; false once the device has failed.
+    bool readInto(QByteArray& bytes)
+    {
+        const QByteArray more = m_device.read(m_pieceSize);
+        if (more.isEmpty() && !m_device.atEnd())
+            m_read.ok = false;
+        bytes += more;
+        m_read.mostBytesHeld = qMax(m_read.mostBytesHeld, bytes.size());
+        return m_read.ok;
+    }
+
+    // Reads on to the end into bytes (a UTF-16 text is decoded whole).
+    bool readAllInto(QByteArray& bytes)
+    {
+        while (!m_device.atEnd()) {
+            if (!readInto(bytes))
+                return false;
+        }
+        return true;
+    }
+
+    bool rewind()
+    {
+        if (!m_device.seek(0))
+            m_read.ok = false;
+        return m_read.ok;
+    }
+
+private:
+    QIODevice& m_device;
+    qsizetype m_pieceSize;
+    QuizTextRead& m_read;
+};
+
+// Decodes the text as UTF-8 piece by piece, from the bytes read so far (piece) on. False when a
+// piece is not UTF-8 (and there is no byte-order mark that keeps it UTF-8 whatever follows) or
+// the device failed; read.text then holds what was decoded so far.
+bool decodeUtf8Pieces(PieceReader& reader, QByteArray& piece, QString& text)
+{
+    const bool bom = piece.startsWith("\xEF\xBB\xBF");
+    qsizetype skip = bom ? 3 : 0;
+    // Only the text's first character may be a byte-order mark to drop, as in the whole text.
+    QStringDecoder::Flags flags = QStringDecoder::Flag::Stateless;
+    for (;;) {
+        const bool last = reader.atEnd();
+        const qsizetype whole = last ? piece.size() : qMax(skip, wholeUtf8Length(piece));
+        QStringDecoder decoder(QStringDecoder::Utf8, flags);
+        text += decoder(QByteArrayView(piece).sliced(skip, whole - skip));
+        if (decoder.hasError() && !bom)
+            return false;
+        if (last)
+            return true;
+        if (whole > skip)
+            flags |= QStringDecoder::Flag::ConvertInitialBom;
+        skip = 0;
+        piece.remove(0, whole);
+        if (!reader.readInto(piece))
+            return false;
+    }
+}
+
+// Decodes the whole device again from its start as Windows-1252, one character a byte.
+bool decodeWindows1252Pieces(PieceReader& reader, QString& text)
+{
+    if (!reader.rewind())
+        return false;
+    text.resize(0);
+    QByteArray piece;
+    while (!reader.atEnd()) {
+        if (!reader.readInto(piece))
+            return false;
+        const qsizetype at = text.size();
+        text.resize(at + piece.size());
+        appendWindows1252(text.data() + at, piece);
+        piece.clear();
+    }
+    return true;
+}
+
+} // namespace
+
 QuizTextRead readQuizText(QIODevice& device, qsizetype pieceSize)
 {
     QuizTextRead read;
-    auto readPiece = [&](QByteArray& piece) {
-        const QByteArray more = device.read(pieceSize);
-        if (more.isEmpty() && !device.atEnd())
-            read.ok = false;
-        piece += more;
-        read.mostBytesHeld = qMax(read.mostBytesHeld, piece.size());
-        return read.ok;
-    };
+    PieceReader reader(device, pieceSize, read);
     QByteArray piece;
-    if (!readPiece(piece))
+    if (!reader.readInto(piece))
         return read;
-    while (piece.size() < 3 && !device.atEnd() && readPiece(piece)) {
+    while (piece.size() < 3 && !reader.atEnd() && reader.readInto(piece)) {
     }
     if (startsUtf16(piece)) {
-        while (!device.atEnd() && readPiece(piece)) {
-        }
-        read.text = quizText(piece, &read.encoding);
+        if (reader.readAllInto(piece))
+            read.text = quizText(piece, &read.encoding);
         return read;
     }
 
@@ -121,46 +208,9 @@ QuizTextRead readQuizText(QIODevice& device, qsizetype pieceSize)
     const qint64 size = device.size();
     if (size > 0)
         read.text.reserve(qsizetype(qMin(size, qint64(1) << 30)));
-    // UTF-8 while every piece is; a byte-order mark keeps it UTF-8 whatever follows.
-    const bool bom = piece.startsWith("\xEF\xBB\xBF");
-    qsizetype skip = bom ? 3 : 0;
-    // Only the text's first character may be a byte-order mark to drop, as in the whole text.
-    QStringDecoder::Flags flags = QStringDecoder::Flag::Stateless;
-    bool utf8 = true;
-    for (;;) {
-        const bool last = device.atEnd();
-        const qsizetype whole = last ? piece.size() : qMax(skip, wholeUtf8Length(piece));
-        QStringDecoder decoder(QStringDecoder::Utf8, flags);
-        read.text += decoder(QByteArrayView(piece).sliced(skip, whole - skip));
-        if (decoder.hasError() && !bom) {
-            utf8 = false;
-            break;
-        }
-        if (last)
-            break;
-        if (whole > skip)
-            flags |= QStringDecoder::Flag::ConvertInitialBom;
-        skip = 0;
-        piece.remove(0, whole);
-        if (!readPiece(piece))
+    if (!decodeUtf8Pieces(reader, piece, read.text)) {
+        if (!read.ok || !decodeWindows1252Pieces(reader, read.text))
             return read;
-    }
-    if (!utf8) {
-        // Windows-1252: one character a byte, the whole file from its start.
-        piece.clear();
-        if (!device.seek(0)) {
-            read.ok = false;
-            return read;
-        }
-        read.text.resize(0);
-        while (!device.atEnd()) {
-            if (!readPiece(piece))
-                return read;
-            const qsizetype at = read.text.size();
-            read.text.resize(at + piece.size());
-            appendWindows1252(read.text.data() + at, piece);
-            piece.clear();
-        }
         read.encoding = QuizTextEncoding::Windows1252;
     }
     keepReadableText(read.text);
