@@ -136,11 +136,37 @@ std::optional<QString> recordFileField(const QString& field)
     return withoutTrailingBlanks(field);
 }
 
+namespace {
+
+// Lower case one character for one, so a name keeps its length. QString::toLower follows
+// Unicode's full mapping, where one character, the capital I with a dot (U+0130), becomes an
+// "i" and a combining dot that no file name typed on a keyboard holds; here it becomes "i".
+QString lowerEachCharacter(QString text)
+{
+    QChar* c = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate()) {
+            const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(c[i], c[i + 1]));
+            if (QChar::requiresSurrogates(lower)) {
+                c[i] = QChar(QChar::highSurrogate(lower));
+                c[i + 1] = QChar(QChar::lowSurrogate(lower));
+            }
+            ++i;
+        } else {
+            c[i] = c[i] == QChar(0x0130) ? QChar(u'i') : c[i].toLower();
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 std::optional<QString> soundCueName(const QString& soundField)
 {
     std::optional<QString> name = recordFileField(soundField);
     if (name)
-        *name = name->toLower();
+        *name = lowerEachCharacter(std::move(*name));
     return name;
 }
 

@@ -64,8 +64,9 @@ bool isJudgedQuestion(const QuizState& state);
 // The file a record's picture or sound field names, without its trailing blanks; nothing for
 // a field of exactly 40 blanks.
 std::optional<QString> recordFileField(const QString& field);
-// The file name a record's sound field names: lower case, trailing blanks removed, leading
-// blanks kept; nothing for a field of exactly 40 blanks.
+// The file name a record's sound field names: lower case one character for one (so never
+// longer than the field), trailing blanks removed, leading blanks kept; nothing for a field of
+// exactly 40 blanks.
 std::optional<QString> soundCueName(const QString& soundField);
 
 // One number/text pair of a record-format file, read strictly number then text.

@@ -507,6 +507,11 @@ void TestRecordCycle::soundCue_data()
         << " Bell.wav"
         << settings + QStringList{"DeviceType=WaveAudio", "FileName= bell.wav"} + start
         << "WaveAudio";
+    // One letter for one: not "i" and a combining dot, which no typed file name holds.
+    QTest::newRow("dotted_capital_i_lowered_to_i")
+        << "" << QStringLiteral("\u0130ZMIR.WAV")
+        << settings + QStringList{"DeviceType=WaveAudio", "FileName=izmir.wav"} + start
+        << "WaveAudio";
     QTest::newRow("mid_is_a_sequencer")
         << ""
         << "Suoni\\Tune.MID"
