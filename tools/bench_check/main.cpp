@@ -13,6 +13,7 @@
 //   velmo-bench-check --peak PROGRAM ARGUMENT...   print one run's peak memory in KiB and its
 //                                                  processor time in ms
 #include "BenchFigures.h"
+#include "BenchQuizzes.h"
 #include "QuizCheck.h"
 
 #include <QCoreApplication>
@@ -37,11 +38,6 @@
 
 namespace {
 
-QString field(const QString& text, int width)
-{
-    return text.leftJustified(width, u' ', true);
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -53,17 +49,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 // differs from the order in the file throughout.
 bool writeRecordQuiz(const QString& path, int count)
 {
-    QByteArray bytes;
-    for (int i = 0; i < count; ++i) {
-        const int n = i == 0 ? 1 : count - i + 1;
-        QString text =
-            QStringLiteral("YYYYYYYYYYY000YNNN   0   0") + QString(24, u' ') + QString(80, u' ');
-        for (int a = 1; a <= 5; ++a)
-            text += field(QStringLiteral("Risposta %1 della domanda %2").arg(a).arg(n), 48);
-        text += field(QStringLiteral("Domanda numero %1: quale risposta è giusta?").arg(n), 120) +
-                QString(30, u' ') + QString::number(1 + n % 5);
-        bytes += QStringLiteral("%1,\"%2\"\r\n").arg(n).arg(text).toUtf8();
-    }
+    const QByteArray bytes = recordQuizBytes(count);
     return writeFile(path, bytes);
 }
 

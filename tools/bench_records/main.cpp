@@ -7,6 +7,7 @@
 //     velmo-check on the same file.
 //
 // Usage: velmo-bench-records [rounds of questions, 40 if not given]
+#include "BenchQuizzes.h"
 #include "Form1.h"
 #include "QuizCheck.h"
 
@@ -24,11 +25,6 @@
 
 namespace {
 
-QString field(const QString& text, int width)
-{
-    return text.leftJustified(width, u' ', true);
-}
-
 // A record file with questions numbered 1..count, without pictures or sounds: record 1 first (a
 // one-digit first number makes it a record file), the others from the last to the second, so
 // that the order of play differs from the order in the file throughout.
@@ -37,17 +33,7 @@ bool writeQuiz(const QString& path, int count)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QByteArray bytes;
-    for (int i = 0; i < count; ++i) {
-        const int n = i == 0 ? 1 : count - i + 1;
-        QString text =
-            QStringLiteral("YYYYYYYYYYY000YNNN   0   0") + QString(24, u' ') + QString(80, u' ');
-        for (int a = 1; a <= 5; ++a)
-            text += field(QStringLiteral("Risposta %1 della domanda %2").arg(a).arg(n), 48);
-        text += field(QStringLiteral("Domanda numero %1: quale risposta è giusta?").arg(n), 120) +
-                QString(30, u' ') + QString::number(1 + n % 5);
-        bytes += QStringLiteral("%1,\"%2\"\r\n").arg(n).arg(text).toUtf8();
-    }
+    const QByteArray bytes = recordQuizBytes(count);
     return file.write(bytes) == bytes.size();
 }
 
