@@ -1,6 +1,6 @@
-#include "AboutBoxOwner.h"
+#include "about/AboutBoxOwner.h"
 
-#include "frmAbout.h"
+#include "about/frmAbout.h"
 
 void AboutBoxOwner::show(QWidget* mainWindow)
 {

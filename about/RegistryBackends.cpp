@@ -1,6 +1,6 @@
-#include "RegistryBackends.h"
+#include "about/RegistryBackends.h"
 
-#include "SysInfo.h"
+#include "about/SysInfo.h"
 
 #include <QStandardPaths>
 

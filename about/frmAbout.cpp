@@ -1,7 +1,7 @@
-#include "frmAbout.h"
+#include "about/frmAbout.h"
 
-#include "RegistryBackends.h"
-#include "VelmoResources.h"
+#include "about/RegistryBackends.h"
+#include "resources/VelmoResources.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

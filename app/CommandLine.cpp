@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "TimeFactor.h"
+#include "quiz/TimeFactor.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

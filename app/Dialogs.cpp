@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "app/Dialogs.h"
 
-#include "QuizPlayer.h"
+#include "quiz/QuizPlayer.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

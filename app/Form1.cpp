@@ -1,9 +1,9 @@
-#include "Form1.h"
+#include "app/Form1.h"
 
-#include "Controls.h"
-#include "VelmoResources.h"
-#include "WindowPlace.h"
-#include "frmAbout.h"
+#include "about/frmAbout.h"
+#include "app/CaptionControls.h"
+#include "app/WindowPlace.h"
+#include "resources/VelmoResources.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AboutBoxOwner.h"
-#include "QuizPlayer.h"
-#include "WidgetScreen.h"
+#include "about/AboutBoxOwner.h"
+#include "app/WidgetScreen.h"
+#include "quiz/QuizPlayer.h"
 
 #include <QMainWindow>
 

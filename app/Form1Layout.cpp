@@ -1,8 +1,8 @@
-#include "Form1Layout.h"
+#include "app/Form1Layout.h"
 
-#include "Controls.h"
-#include "Form1Places.h"
-#include "VelmoResources.h"
+#include "app/CaptionControls.h"
+#include "display/Form1Places.h"
+#include "resources/VelmoResources.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuizScreen.h"
+#include "quiz/QuizScreen.h"
 
 #include <QPoint>
 

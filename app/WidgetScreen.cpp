@@ -1,7 +1,7 @@
-#include "WidgetScreen.h"
+#include "app/WidgetScreen.h"
 
-#include "Controls.h"
-#include "VelmoResources.h"
+#include "app/CaptionControls.h"
+#include "resources/VelmoResources.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>

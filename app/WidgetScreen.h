@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Dialogs.h"
-#include "Form1Layout.h"
-#include "PictureFile.h"
-#include "QuizScreen.h"
+#include "app/Dialogs.h"
+#include "app/Form1Layout.h"
+#include "display/PictureFile.h"
+#include "quiz/QuizScreen.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,7 +1,7 @@
-#include "CommandLine.h"
-#include "Form1.h"
-#include "SoundModuleControl.h"
-#include "Translation.h"
+#include "app/CommandLine.h"
+#include "app/Form1.h"
+#include "app/Translation.h"
+#include "media/SoundModuleControl.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "QuizCheck.h"
+#include "check/QuizCheck.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "SoundCue.h"
+#include "media/SoundCue.h"
 
-#include "SoundSignatures.h"
+#include "quiz/SoundSignatures.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoundControl.h"
+#include "quiz/SoundControl.h"
 
 #include <QByteArray>
 #include <QString>

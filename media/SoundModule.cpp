@@ -1,5 +1,5 @@
 // The entry of the sound module velmo_sound.so, which velmo loads at its first sound.
-#include "SoundCue.h"
+#include "media/SoundCue.h"
 
 #include <QtGlobal>
 

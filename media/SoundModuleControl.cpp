@@ -1,4 +1,4 @@
-#include "SoundModuleControl.h"
+#include "media/SoundModuleControl.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "NumericValue.h"
+#include "quiz/NumericValue.h"
 
 #include <QVarLengthArray>
 

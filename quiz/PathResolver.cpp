@@ -1,4 +1,4 @@
-#include "PathResolver.h"
+#include "quiz/PathResolver.h"
 
 #include <QDir>
 #include <QFileInfo>

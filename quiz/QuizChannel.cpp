@@ -1,6 +1,6 @@
-#include "QuizChannel.h"
+#include "quiz/QuizChannel.h"
 
-#include "NumericValue.h"
+#include "quiz/NumericValue.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuizFile.h"
-#include "TextDecoding.h"
+#include "quiz/QuizFile.h"
+#include "quiz/TextDecoding.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "QuizFile.h"
+#include "quiz/QuizFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SoundSignatures.h"
+#include "quiz/SoundSignatures.h"
 
-#include "TextDecoding.h"
+#include "quiz/TextDecoding.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "QuizFileRules.h"
+#include "quiz/QuizFileRules.h"
 
-#include "QuizChannel.h"
+#include "quiz/QuizChannel.h"
 
 QStringView quizFormat(QuizChannel& channel)
 {

@@ -1,8 +1,8 @@
-#include "QuizPlayer.h"
+#include "quiz/QuizPlayer.h"
 
-#include "Int16.h"
-#include "QuizFile.h"
-#include "QuizFileRules.h"
+#include "quiz/Int16.h"
+#include "quiz/QuizFile.h"
+#include "quiz/QuizFileRules.h"
 
 #include <cmath>
 

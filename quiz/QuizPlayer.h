@@ -1,11 +1,11 @@
 #pragma once
 
-#include "QuizChannel.h"
-#include "QuizFile.h"
-#include "QuizScreen.h"
-#include "QuizState.h"
-#include "RecordFormat.h"
-#include "SoundControl.h"
+#include "quiz/QuizChannel.h"
+#include "quiz/QuizFile.h"
+#include "quiz/QuizScreen.h"
+#include "quiz/QuizState.h"
+#include "quiz/RecordFormat.h"
+#include "quiz/SoundControl.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // The line-format question cycle and Confirm.
-#include "QuizPlayer.h"
+#include "quiz/QuizPlayer.h"
 
-#include "Int16.h"
-#include "PathResolver.h"
-#include "QuizFileRules.h"
+#include "quiz/Int16.h"
+#include "quiz/PathResolver.h"
+#include "quiz/QuizFileRules.h"
 
 #include <QDir>
 

@@ -1,12 +1,12 @@
 // The record-format question cycle: finding the next question, showing it with its picture
 // and sound, the timed waits and judging.
-#include "QuizPlayer.h"
+#include "quiz/QuizPlayer.h"
 
-#include "Int16.h"
-#include "NumericValue.h"
-#include "PathResolver.h"
-#include "QuizFileRules.h"
-#include "RecordFormat.h"
+#include "quiz/Int16.h"
+#include "quiz/NumericValue.h"
+#include "quiz/PathResolver.h"
+#include "quiz/QuizFileRules.h"
+#include "quiz/RecordFormat.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuizValue.h"
+#include "quiz/QuizValue.h"
 
 #include <QString>
 

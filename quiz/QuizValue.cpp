@@ -1,6 +1,6 @@
-#include "QuizValue.h"
+#include "quiz/QuizValue.h"
 
-#include "NumericValue.h"
+#include "quiz/NumericValue.h"
 
 QuizValue QuizValue::fromText(const QString& text)
 {

@@ -1,7 +1,7 @@
-#include "RecordFormat.h"
+#include "quiz/RecordFormat.h"
 
-#include "NumericValue.h"
-#include "QuizFileRules.h"
+#include "quiz/NumericValue.h"
+#include "quiz/QuizFileRules.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuizChannel.h"
-#include "QuizState.h"
+#include "quiz/QuizChannel.h"
+#include "quiz/QuizState.h"
 
 #include <QHash>
 #include <QString>

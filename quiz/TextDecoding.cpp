@@ -1,4 +1,4 @@
-#include "TextDecoding.h"
+#include "quiz/TextDecoding.h"
 
 #include <QIODevice>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "TimeFactor.h"
+#include "quiz/TimeFactor.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "VelmoResources.h"
+#include "resources/VelmoResources.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails on any formatting difference from .clang-format and on any finding of the clang-tidy
+# Fails on an include that reaches past its layer (scripts/include_layers.py, which prints the
+# include graph), on any formatting difference from .clang-format and on any finding of the clang-tidy
 # checks in .clang-tidy, over the program's own C++ sources. Needs a configured build/ (for
 # compile_commands.json); scripts/test.sh runs it after the build.
 set -euo pipefail
@@ -7,11 +8,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 build="${1:-build}"
 
+python3 "$root/scripts/include_layers.py"
+
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run -Werror "${sources[@]}"
 
-mapfile -t units < <(git ls-files 'quiz/*.cpp' 'app/*.cpp' 'check/*.cpp' 'media/*.cpp' 'about/*.cpp')
+mapfile -t units < <(git ls-files 'quiz/*.cpp' 'display/*.cpp' 'app/*.cpp' 'edit/*.cpp' 'check/*.cpp' 'media/*.cpp' 'about/*.cpp')
 echo "clang-tidy: ${#units[@]} files"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT

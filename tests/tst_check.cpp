@@ -1,7 +1,7 @@
-#include "FakeScreen.h"
-#include "QuizCheck.h"
-#include "RecordQuiz.h"
-#include "TestFiles.h"
+#include "check/QuizCheck.h"
+#include "tests/support/FakeScreen.h"
+#include "tests/support/RecordQuiz.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
-#include "FakeScreen.h"
-#include "HostileFiles.h"
-#include "PathResolver.h"
-#include "QuizChannel.h"
-#include "TestFiles.h"
+#include "quiz/PathResolver.h"
+#include "quiz/QuizChannel.h"
+#include "tests/support/FakeScreen.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "QuizChannel.h"
-#include "QuizFile.h"
-#include "TestFiles.h"
-#include "TextDecoding.h"
+#include "quiz/QuizChannel.h"
+#include "quiz/QuizFile.h"
+#include "quiz/TextDecoding.h"
+#include "tests/support/TestFiles.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

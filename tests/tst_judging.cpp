@@ -1,6 +1,6 @@
-#include "FakeScreen.h"
-#include "QuizFileRules.h"
-#include "RecordQuiz.h"
+#include "quiz/QuizFileRules.h"
+#include "tests/support/FakeScreen.h"
+#include "tests/support/RecordQuiz.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "FakeScreen.h"
-#include "QuizFileRules.h"
-#include "TestFiles.h"
+#include "quiz/QuizFileRules.h"
+#include "tests/support/FakeScreen.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

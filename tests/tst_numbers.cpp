@@ -1,6 +1,6 @@
-#include "Int16.h"
-#include "NumericValue.h"
-#include "QuizValue.h"
+#include "quiz/Int16.h"
+#include "quiz/NumericValue.h"
+#include "quiz/QuizValue.h"
 
 #include <QTest>
 

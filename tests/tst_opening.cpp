@@ -1,7 +1,7 @@
-#include "FakeScreen.h"
-#include "QuizFile.h"
-#include "QuizFileRules.h"
-#include "TestFiles.h"
+#include "quiz/QuizFile.h"
+#include "quiz/QuizFileRules.h"
+#include "tests/support/FakeScreen.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

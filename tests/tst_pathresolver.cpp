@@ -1,5 +1,5 @@
-#include "PathResolver.h"
-#include "TestFiles.h"
+#include "quiz/PathResolver.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "RecordFormat.h"
-#include "RecordQuiz.h"
+#include "quiz/RecordFormat.h"
+#include "tests/support/RecordQuiz.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 // what was really heard. The driver runs faster than real time; positions in that file are
 // audio time, which is what the checks measure.
 
-#include "SoundCue.h"
-#include "SoundFixtures.h"
-#include "TestFiles.h"
+#include "media/SoundCue.h"
+#include "tests/support/SoundFixtures.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 // becomes available later. SDL keeps its audio state for the whole process, so this runs apart
 // from the tests that play through a working output.
 
-#include "SoundCue.h"
-#include "SoundFixtures.h"
-#include "TestFiles.h"
+#include "media/SoundCue.h"
+#include "tests/support/SoundFixtures.h"
+#include "tests/support/TestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -3,9 +3,9 @@
 // command does nothing. This program does not link the audio libraries itself, so whether they
 // are in the process says what the control loaded.
 
-#include "SoundFixtures.h"
-#include "SoundModuleControl.h"
-#include "TestFiles.h"
+#include "media/SoundModuleControl.h"
+#include "tests/support/SoundFixtures.h"
+#include "tests/support/TestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

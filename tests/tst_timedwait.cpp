@@ -1,7 +1,7 @@
-#include "FakeScreen.h"
-#include "QuizFileRules.h"
-#include "RecordQuiz.h"
-#include "TimeFactor.h"
+#include "quiz/QuizFileRules.h"
+#include "quiz/TimeFactor.h"
+#include "tests/support/FakeScreen.h"
+#include "tests/support/RecordQuiz.h"
 
 #include <QTemporaryDir>
 #include <QTest>

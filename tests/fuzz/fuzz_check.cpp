@@ -5,10 +5,10 @@
 // only and JSON, kept and streamed. Relative picture paths are tried beside the quiz, then in
 // the current folder (where the fuzzer runs).
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-#include "QuizCheck.h"
-#include "TextDecoding.h"
+#include "check/QuizCheck.h"
+#include "quiz/TextDecoding.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>

@@ -3,11 +3,11 @@
 // that the checker's messages rely on, and the look at the first bytes that tells a picture or
 // a document from a quiz.
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-#include "QuizChannel.h"
-#include "QuizFile.h"
-#include "TextDecoding.h"
+#include "quiz/QuizChannel.h"
+#include "quiz/QuizFile.h"
+#include "quiz/TextDecoding.h"
 
 #include <QBuffer>
 #include <QList>

@@ -1,10 +1,10 @@
 // The numeric rule over any text: a number read from the front of an item, its rounding to
 // 16 bits and the way the program writes numbers back.
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-#include "NumericValue.h"
-#include "TextDecoding.h"
+#include "quiz/NumericValue.h"
+#include "quiz/TextDecoding.h"
 
 #include <QLocale>
 

@@ -12,10 +12,10 @@
 //   root/quiz/IMMAGINI/  root/quiz/Suoni/Campana.WAV  root/quiz/su -> ..
 //   root/quiz/immagini/{tubo.bmp (a named pipe),zero.jpg -> /dev/zero,rotto.jpg -> nothing}
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-#include "PathResolver.h"
-#include "TextDecoding.h"
+#include "quiz/PathResolver.h"
+#include "quiz/TextDecoding.h"
 
 #include <QDirIterator>
 #include <QFile>

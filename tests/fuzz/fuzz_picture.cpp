@@ -4,9 +4,9 @@
 // The two judgements and the loading must agree: what the header refuses the decode refuses
 // alike, and what the decode passes the player opens.
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-#include "PictureFile.h"
+#include "display/PictureFile.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -3,13 +3,13 @@
 // and the record index the player looks records up in. The whole input is also parsed as one
 // record text.
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-#include "NumericValue.h"
-#include "QuizChannel.h"
-#include "QuizState.h"
-#include "RecordFormat.h"
-#include "TextDecoding.h"
+#include "quiz/NumericValue.h"
+#include "quiz/QuizChannel.h"
+#include "quiz/QuizState.h"
+#include "quiz/RecordFormat.h"
+#include "quiz/TextDecoding.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "FakeScreen.h"
+#include "tests/support/FakeScreen.h"
 
-#include "PictureFile.h"
+#include "display/PictureFile.h"
 
 #include <algorithm>
 #include <limits>

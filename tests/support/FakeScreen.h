@@ -1,8 +1,8 @@
 #pragma once
 
-#include "QuizPlayer.h"
-#include "QuizScreen.h"
-#include "SoundControl.h"
+#include "quiz/QuizPlayer.h"
+#include "quiz/QuizScreen.h"
+#include "quiz/SoundControl.h"
 
 #include <QStringList>
 

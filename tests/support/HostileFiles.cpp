@@ -1,8 +1,8 @@
-#include "HostileFiles.h"
+#include "tests/support/HostileFiles.h"
 
-#include "RecordQuiz.h"
-#include "SoundFixtures.h"
-#include "TestFiles.h"
+#include "tests/support/RecordQuiz.h"
+#include "tests/support/SoundFixtures.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QStringEncoder>

@@ -3,7 +3,7 @@
 // Builds record-format quiz texts and files for the tests, field by field with the record's
 // fixed widths, independently of the parser under test.
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -3,7 +3,7 @@
 // Sound files written by the sound cue tests, the opening of a cue, and a reader for what SDL's
 // disk audio driver renders: 16-bit stereo at 44100 Hz, the format the sound cue asks for.
 
-#include "SoundControl.h"
+#include "quiz/SoundControl.h"
 
 #include <QByteArray>
 #include <QFile>

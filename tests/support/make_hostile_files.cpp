@@ -1,7 +1,7 @@
 // Writes the hostile files into a folder, to open them by hand or to add them to a corpus:
 //   make_hostile_files small FOLDER   the committed ones (tests/data/hostile/ holds their output)
 //   make_hostile_files large FOLDER   the large ones, made at test time
-#include "HostileFiles.h"
+#include "tests/support/HostileFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

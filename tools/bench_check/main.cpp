@@ -12,9 +12,9 @@
 //   velmo-bench-check [--checker PATH]   measure another velmo-check (an older build, say)
 //   velmo-bench-check --peak PROGRAM ARGUMENT...   print one run's peak memory in KiB and its
 //                                                  processor time in ms
-#include "BenchFigures.h"
-#include "BenchQuizzes.h"
-#include "QuizCheck.h"
+#include "check/QuizCheck.h"
+#include "tools/bench_common/BenchFigures.h"
+#include "tools/bench_common/BenchQuizzes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

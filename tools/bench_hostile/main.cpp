@@ -6,10 +6,10 @@
 //
 //   velmo-bench-hostile [rounds, 5 if not given]
 //   velmo-bench-hostile --play FILE    plays FILE to its end in the window (the measured child)
-#include "BenchFigures.h"
-#include "Form1.h"
-#include "HostileFiles.h"
-#include "ProcessRun.h"
+#include "app/Form1.h"
+#include "tests/support/HostileFiles.h"
+#include "tools/bench_common/BenchFigures.h"
+#include "tools/bench_common/ProcessRun.h"
 
 #include <QApplication>
 #include <QDir>

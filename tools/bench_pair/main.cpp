@@ -5,8 +5,8 @@
 //
 // velmo-bench-pair [--runs N] [--goal-time R] [--goal-memory R] [--baseline NAME]
 //                  TITLE -- VELMO COMMAND ... -- BASELINE COMMAND ...
-#include "BenchFigures.h"
-#include "ProcessRun.h"
+#include "tools/bench_common/BenchFigures.h"
+#include "tools/bench_common/ProcessRun.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,8 +7,8 @@
 //                                       three questions against three bare decodes
 // velmo-bench-picture --child QUIZ PICTURE QUESTIONS   one process: prints its memory once the
 //                                       first question is shown, then a line per question
-#include "BenchFigures.h"
-#include "Form1.h"
+#include "app/Form1.h"
+#include "tools/bench_common/BenchFigures.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,9 +7,9 @@
 //     velmo-check on the same file.
 //
 // Usage: velmo-bench-records [rounds of questions, 40 if not given]
-#include "BenchQuizzes.h"
-#include "Form1.h"
-#include "QuizCheck.h"
+#include "app/Form1.h"
+#include "check/QuizCheck.h"
+#include "tools/bench_common/BenchQuizzes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,8 +7,8 @@
 // velmo-bench-sound            plays into SDL's disk driver (works without a sound card)
 // velmo-bench-sound --no-output  with an audio driver that cannot open: every command must
 //                                still return at once
-#include "BenchFigures.h"
-#include "SoundCue.h"
+#include "media/SoundCue.h"
+#include "tools/bench_common/BenchFigures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

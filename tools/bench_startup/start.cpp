@@ -1,9 +1,9 @@
 // velmo's start-up up to its first painted window: the same steps as app/main.cpp (keep them in
 // step), then it quits.
-#include "FirstPaint.h"
-#include "Form1.h"
-#include "SoundModuleControl.h"
-#include "Translation.h"
+#include "app/Form1.h"
+#include "app/Translation.h"
+#include "media/SoundModuleControl.h"
+#include "tools/bench_startup/FirstPaint.h"
 
 #include <QApplication>
 

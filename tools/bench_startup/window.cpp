@@ -2,7 +2,7 @@
 // and painted once. With --menu-bar it is a main window with a one-item menu bar, which velmo
 // cannot do without; with --text the bare window shows one word in a label, which is what any
 // text costs (the fonts and their configuration, read at the first text drawn).
-#include "FirstPaint.h"
+#include "tools/bench_startup/FirstPaint.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,7 +3,7 @@
 //
 // Usage: velmo-bench-wait [seconds of the answer time, 10 if not given]
 
-#include "Form1.h"
+#include "app/Form1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "AboutBoxOwner.h"
-#include "RegistryBackends.h"
-#include "SysInfo.h"
-#include "TestFiles.h"
-#include "VelmoResources.h"
-#include "frmAbout.h"
+#include "about/AboutBoxOwner.h"
+#include "about/RegistryBackends.h"
+#include "about/SysInfo.h"
+#include "about/frmAbout.h"
+#include "resources/VelmoResources.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QFontMetrics>

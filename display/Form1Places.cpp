@@ -1,4 +1,4 @@
-#include "Form1Places.h"
+#include "display/Form1Places.h"
 
 QFont windowFont(bool bold)
 {

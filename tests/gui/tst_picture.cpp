@@ -1,6 +1,6 @@
-#include "FakeScreen.h"
-#include "Form1.h"
-#include "TestFiles.h"
+#include "app/Form1.h"
+#include "tests/support/FakeScreen.h"
+#include "tests/support/TestFiles.h"
 
 #include <QGroupBox>
 #include <QImageReader>

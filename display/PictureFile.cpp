@@ -1,4 +1,4 @@
-#include "PictureFile.h"
+#include "display/PictureFile.h"
 
 #include <QFile>
 #include <QImageReader>

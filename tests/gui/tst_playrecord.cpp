@@ -1,5 +1,5 @@
-#include "FakeScreen.h"
-#include "Form1.h"
+#include "app/Form1.h"
+#include "tests/support/FakeScreen.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "Controls.h"
-#include "FakeScreen.h"
-#include "Form1.h"
-#include "RecordQuiz.h"
-#include "frmAbout.h"
+#include "about/frmAbout.h"
+#include "app/CaptionControls.h"
+#include "app/Form1.h"
+#include "tests/support/FakeScreen.h"
+#include "tests/support/RecordQuiz.h"
 
 #include <QAccessible>
 #include <QApplication>

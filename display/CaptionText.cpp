@@ -1,4 +1,4 @@
-#include "CaptionText.h"
+#include "display/CaptionText.h"
 
 #include <QStringList>
 

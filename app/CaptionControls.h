@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CaptionText.h"
-#include "TextFit.h"
+#include "display/CaptionText.h"
+#include "display/TextFit.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,12 +1,12 @@
-#include "CaptionText.h"
-#include "Controls.h"
-#include "FakeScreen.h"
-#include "Form1.h"
-#include "Form1Places.h"
-#include "RecordQuiz.h"
-#include "Translation.h"
-#include "WindowPlace.h"
-#include "frmAbout.h"
+#include "about/frmAbout.h"
+#include "app/CaptionControls.h"
+#include "app/Form1.h"
+#include "app/Translation.h"
+#include "app/WindowPlace.h"
+#include "display/CaptionText.h"
+#include "display/Form1Places.h"
+#include "tests/support/FakeScreen.h"
+#include "tests/support/RecordQuiz.h"
 
 #include <QAction>
 #include <QApplication>

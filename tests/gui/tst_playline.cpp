@@ -1,6 +1,6 @@
-#include "CommandLine.h"
-#include "FakeScreen.h"
-#include "Form1.h"
+#include "app/CommandLine.h"
+#include "app/Form1.h"
+#include "tests/support/FakeScreen.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "Controls.h"
+#include "app/CaptionControls.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
