@@ -289,8 +289,9 @@ def failed_open(v, args):
     v.key("alt+a")  # the access key of "&Apri un nuovo quiz"
     v.choose_in_dialog(picture, "foto")
     box, text = v.wait("the message box", v.message_box)
-    check(text == "Il file «foto.vlm» non è un quiz: è un'immagine JPEG. Salvalo come testo "
-                  "(.txt) per usarlo come quiz.", f"message: {text!r}")
+    check(text == "Il file «foto.vlm» non è un quiz: è un'immagine JPEG. Un'immagine si mostra "
+                  "scrivendo il suo nome in una domanda del quiz: apri il file del quiz, non "
+                  "l'immagine.", f"message: {text!r}")
     v.shot("message")
     v.key("Return")
     v.wait("the message box to close", lambda: not showing(box))
