@@ -79,6 +79,15 @@ for size in "${icon_sizes[@]}"; do
     file -b "$icon" | grep "^PNG image data, $size x $size," >/dev/null ||
         fail "icon for ${size}x${size} is not a PNG of that size: $(file -b "$icon")"
 done
+# The large icons are drawn at their size: taken down to a quarter and enlarged again pixel for
+# pixel, an enlargement of a 32- or 64-pixel drawing comes back unchanged.
+for size in 128 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/velmo.png"
+    [ -f "$icon" ] || continue
+    convert "$icon" -sample 25% -sample 400% "$scratch/resampled.png"
+    changed="$(compare -metric AE "$icon" "$scratch/resampled.png" null: 2>&1 || true)"
+    [ "${changed%% *}" != 0 ] || fail "icon for ${size}x${size} is an enlarged smaller icon"
+done
 
 # Desktop entry, file type, catalogue entry, manual pages.
 
