@@ -202,7 +202,7 @@ QString quizFileProblemText(const QuizFileRead& read, const QString& name)
         return QStringLiteral("Il file «%1» è troppo grande per essere un quiz: il limite è "
                               "%2 MB.")
             .arg(name)
-            .arg(kLargestQuizFile / (1024 * 1024));
+            .arg(kLargestQuizFile / (qint64(1024) * 1024));
     }
     return QString();
 }
