@@ -228,7 +228,22 @@ void OptionButton::setCaption(const QString& caption)
 {
     m_label->setCaption(caption);
     setShortcut(QKeySequence::mnemonic(caption));
-    const QString name = accessibleText(caption);
+    updateAccessibleName();
+}
+
+void OptionButton::setNumber(int number)
+{
+    m_number = number;
+    updateAccessibleName();
+}
+
+void OptionButton::updateAccessibleName()
+{
+    // A blank answer that is shown is still a radio button the pupil can reach: a screen
+    // reader says which one it is and that it is empty, not a nameless button.
+    QString name = accessibleText(m_label->caption());
+    if (name.isEmpty() && m_number > 0)
+        name = QStringLiteral("Risposta %1, vuota").arg(m_number);
     if (name != accessibleName())
         setAccessibleName(name);
 }

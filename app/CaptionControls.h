@@ -63,6 +63,9 @@ class OptionButton : public QRadioButton
     Q_OBJECT
 public:
     explicit OptionButton(QWidget* parent = nullptr);
+    // The answer's number (1 to 5), which names it for screen readers while its caption is
+    // blank: "Risposta 4, vuota".
+    void setNumber(int number);
     void setCaption(const QString& caption);
     QString caption() const { return m_label->caption(); }
     CaptionLabel* captionLabel() const { return m_label; }
@@ -75,7 +78,10 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
+    void updateAccessibleName();
+
     CaptionLabel* m_label;
+    int m_number = 0;
 };
 
 // Makes screen readers see each OptionButton as a single radio button, named by its answer,

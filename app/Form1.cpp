@@ -13,8 +13,10 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTimer>
 #include <QUrl>
 
@@ -22,12 +24,18 @@
 #include <utility>
 #include <vector>
 
+namespace {
+
+const QString kWindowTitle = QStringLiteral("VELMO  2002 - gli autori di VELMO");
+
+} // namespace
+
 Form1::Form1(SoundControl& sound, QWidget* parent)
     : QMainWindow(parent), m_screen(*this, layOutForm1(*this)), m_controls(m_screen.layout()),
       m_player(m_screen, sound)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("VELMO  2002 - gli autori di VELMO"));
+    setWindowTitle(kWindowTitle);
     setWindowIcon(velmoIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -64,10 +72,67 @@ void Form1::connectHandlers()
             [&p](int id) { p.Option_Click(id); });
     connect(m_controls.Command1, &QPushButton::clicked, this, [&p] { p.Command1_Click(); });
     connect(m_controls.cmdNewVelmo, &QPushButton::clicked, this, [&p] { p.cmdNewVelmo_Click(); });
-    connect(m_controls.cmdOK, &QPushButton::clicked, this, [&p] { p.cmdOK_Click(); });
+    connect(m_controls.cmdOK, &QPushButton::clicked, this, &Form1::confirmClicked);
     connect(mnuApri, &QAction::triggered, this, &Form1::mnuApri_Click);
     connect(mnuEsci, &QAction::triggered, this, &Form1::mnuEsci_Click);
     connect(mnuInfo, &QAction::triggered, this, &Form1::mnuInfo_Click);
+}
+
+void Form1::setTimeFactor(double factor)
+{
+    m_player.setTimeFactor(factor);
+    if (factor == 1.0) {
+        setWindowTitle(kWindowTitle);
+        return;
+    }
+    // Written as the factor was given, with the decimal comma: "tempo ×1,5".
+    const QString shown = QString::number(factor, 'g', 6).replace(u'.', u',');
+    setWindowTitle(kWindowTitle + QStringLiteral(" (tempo ×%1)").arg(shown));
+}
+
+namespace {
+
+// A press of a push button by mouse or key, as the button takes it.
+bool pressesButton(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        return !key->isAutoRepeat() && (key->key() == Qt::Key_Return ||
+                                        key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void Form1::notePressOfConfirm(const QInputEvent& press)
+{
+    if (press.timestamp() != 0)
+        m_confirmPressedAt = press.timestamp();
+    else
+        m_confirmPressedAt.reset();
+}
+
+bool Form1::isSecondPressOfConfirm(const QInputEvent& press) const
+{
+    if (!m_confirmPressedAt || press.timestamp() == 0 || press.timestamp() < *m_confirmPressedAt)
+        return false;
+    const quint64 interval = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    return press.timestamp() - *m_confirmPressedAt < interval;
+}
+
+void Form1::confirmClicked()
+{
+    m_player.cmdOK_Click();
+    // Only a Confirm that judged the answer put "Nuova domanda" in its place.
+    if (!m_controls.cmdNewVelmo->isVisible())
+        m_confirmPressedAt.reset();
 }
 
 void Form1::Form_Load()
@@ -81,6 +146,15 @@ void Form1::Form_Load()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (pressesButton(event)) {
+        const auto& press = *static_cast<const QInputEvent*>(event);
+        if (watched == m_controls.cmdOK)
+            notePressOfConfirm(press);
+        else if (watched == m_controls.cmdNewVelmo && isSecondPressOfConfirm(press))
+            return true;
+        else if (watched == m_controls.cmdNewVelmo)
+            m_confirmPressedAt.reset();
+    }
     if (event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -6,7 +6,10 @@
 
 #include <QMainWindow>
 
+#include <optional>
+
 class QAction;
+class QInputEvent;
 
 // The main window: the menu, the fixed layout of the quiz player and its keyboard. What the
 // player shows goes through the window's WidgetScreen; the handlers forward to the QuizPlayer
@@ -24,6 +27,10 @@ public:
     // The message boxes and the file dialog, which tests answer in place of the user.
     Dialogs& dialogs() { return m_screen.dialogs(); }
     AboutBoxOwner& aboutBox() { return m_aboutBox; }
+
+    // The factor of --tempo for every timed picture and answer of the run. Any factor but 1 is
+    // shown in the window title, where pupil and teacher both see that the time is changed.
+    void setTimeFactor(double factor);
 
     void mnuApri_Click();
     void mnuEsci_Click();
@@ -54,6 +61,15 @@ private:
     // program is not ending.
     bool takesDrops() const;
     void openDropped(const QStringList& files);
+    // The second press of a double press on Confirm. "Nuova domanda" appears where Confirm was
+    // and takes the focus, so the second click of a double click, or a second Enter, would go
+    // on before the pupil saw the correction. A press of "Nuova domanda" by mouse or key whose
+    // time (the window system's, as for double clicks) is within the double-click interval of
+    // the press of Confirm that showed it is ignored. Presses that come with no time (made by
+    // a program) and a "Nuova domanda" shown by a time-out are taken as they come.
+    void notePressOfConfirm(const QInputEvent& press);
+    bool isSecondPressOfConfirm(const QInputEvent& press) const;
+    void confirmClicked();
 
     WidgetScreen m_screen;
     const Form1Layout& m_controls; // the screen's controls, for the keyboard and the handlers
@@ -65,4 +81,5 @@ private:
     QAction* mnuInfo = nullptr;
 
     bool m_ended = false;
+    std::optional<quint64> m_confirmPressedAt; // the time of the press of Confirm shown last
 };

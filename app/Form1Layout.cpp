@@ -78,6 +78,7 @@ void addQuestionFrame(QWidget* client, Form1Layout& f)
         option->setFont(windowFont());
         option->captionLabel()->setFont(windowFont());
         option->setGeometry(kOptionPlaces[i - 1]);
+        option->setNumber(i);
         option->setCaption(i == 5 ? QString() : QStringLiteral(" "));
         f.options->addButton(option, i);
         f.Option[i] = option;

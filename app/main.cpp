@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
 
     SoundModuleControl sound;
     Form1 window(sound);
-    window.player().setTimeFactor(command.timeFactor);
+    window.setTimeFactor(command.timeFactor);
     window.show();
     if (!command.quizFile.isEmpty())
         window.openAtStart(command.quizFile);

@@ -10,14 +10,14 @@ endforeach()
 set(PROJECT_VERSION "${VELMO_VERSION}")
 set(VELMO_EXAMPLES_DIR "${VELMO_DATADIR}/velmo/examples")
 
-set(pages)
-foreach(page velmo.1 velmo-check.1)
+# The programs in section 1, the quiz file formats in section 5.
+foreach(page velmo.1 velmo-check.1 velmo.5)
     configure_file("${VELMO_MAN_SOURCE}/${page}.in" "${VELMO_MAN_WORK}/${page}" @ONLY)
     execute_process(COMMAND gzip -9 -n -f "${VELMO_MAN_WORK}/${page}"
                     RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "could not compress the manual page ${page}")
     endif()
-    list(APPEND pages "${VELMO_MAN_WORK}/${page}.gz")
+    string(REGEX REPLACE ".*\\." "" section "${page}")
+    file(INSTALL "${VELMO_MAN_WORK}/${page}.gz" DESTINATION "${VELMO_MANDIR}/man${section}")
 endforeach()
-file(INSTALL ${pages} DESTINATION "${VELMO_MANDIR}/man1")

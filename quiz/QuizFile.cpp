@@ -58,6 +58,24 @@ QString zipKind(QByteArrayView bytes)
     return QStringLiteral("un archivio ZIP");
 }
 
+// What the user can do with each kind of file nonTextFileKind names, instead of opening it.
+QString notAQuizAdvice(const QString& kind)
+{
+    if (kind.startsWith(u"un'immagine"))
+        return QStringLiteral("Un'immagine si mostra scrivendo il suo nome in una domanda del "
+                              "quiz: apri il file del quiz, non l'immagine.");
+    if (kind.startsWith(u"un suono") || kind.startsWith(u"una musica"))
+        return QStringLiteral("Un suono si fa sentire scrivendo il suo nome in una domanda del "
+                              "quiz: apri il file del quiz, non il suono.");
+    if (kind.startsWith(u"un archivio"))
+        return QStringLiteral("Estrai il quiz dall'archivio e apri il file estratto.");
+    if (kind == u"un documento PDF")
+        return QStringLiteral("Da un PDF non si apre un quiz: apri il file di testo da cui è "
+                              "stato fatto, o copiane il testo in un file di testo.");
+    return QStringLiteral("Dal programma che l'ha scritto, salvalo come testo (.txt) per "
+                          "usarlo come quiz.");
+}
+
 bool isBmp(QByteArrayView bytes)
 {
     // "BM" alone could begin a question; the size of the header that follows cannot.
@@ -121,7 +139,7 @@ QuizFileRead readQuizFile(const QString& path)
         return read;
     }
     if (info.size() > kLargestQuizFile) {
-        read.problem = QuizFileProblem::Unreadable;
+        read.problem = QuizFileProblem::TooLarge;
         return read;
     }
     QFile file(path);
@@ -178,9 +196,13 @@ QString quizFileProblemText(const QuizFileRead& read, const QString& name)
     case QuizFileProblem::Empty:
         return QStringLiteral("Il file «%1» è vuoto.").arg(name);
     case QuizFileProblem::NotAQuiz:
-        return QStringLiteral("Il file «%1» non è un quiz: è %2. Salvalo come testo (.txt) per "
-                              "usarlo come quiz.")
-            .arg(name, read.kind);
+        return QStringLiteral("Il file «%1» non è un quiz: è %2. %3")
+            .arg(name, read.kind, notAQuizAdvice(read.kind));
+    case QuizFileProblem::TooLarge:
+        return QStringLiteral("Il file «%1» è troppo grande per essere un quiz: il limite è "
+                              "%2 MB.")
+            .arg(name)
+            .arg(kLargestQuizFile / (qint64(1024) * 1024));
     }
     return QString();
 }

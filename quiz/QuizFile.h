@@ -17,6 +17,7 @@ enum class QuizFileProblem {
     Unreadable,
     Empty,    // read, but there is not even a first item
     NotAQuiz, // a picture, a sound, a document or an archive, by its first bytes
+    TooLarge, // larger than any quiz can be; the message gives the limit
 };
 
 struct QuizFileRead

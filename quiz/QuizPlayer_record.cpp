@@ -5,6 +5,7 @@
 #include "quiz/Int16.h"
 #include "quiz/NumericValue.h"
 #include "quiz/PathResolver.h"
+#include "quiz/QuizFile.h"
 #include "quiz/QuizFileRules.h"
 #include "quiz/RecordFormat.h"
 
@@ -35,10 +36,16 @@ void QuizPlayer::New_version()
 bool QuizPlayer::findNextRecord()
 {
     if (!indexRecordFile()) {
-        // The file was moved or deleted since the quiz was opened: the quiz ends here.
-        m_screen.messageBox(
-            QStringLiteral("Il file del quiz non si può più aprire: %1").arg(m_state.fileName),
-            MessageIcon::Warning);
+        // The file was moved, deleted or locked since the quiz was opened: the quiz ends here,
+        // and the summary that follows counts the questions answered so far.
+        const QString name = quizFileName(m_state.fileName);
+        const QString why = quizFileStamp(m_state.fileName).exists
+                                ? QStringLiteral("Il file del quiz «%1» non si può più leggere.")
+                                : QStringLiteral("Il file del quiz «%1» non c'è più: è stato "
+                                                 "spostato o cancellato.");
+        m_screen.messageBox(why.arg(name) + QStringLiteral(" Il quiz finisce qui, prima "
+                                                           "dell'ultima domanda."),
+                            MessageIcon::Warning);
         return false;
     }
     const bool found = nextReadableRecord(m_recordFile->records);

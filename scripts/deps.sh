@@ -1,22 +1,54 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and nothing when all are there.
-# xvfb, xauth, dbus and at-spi2-core give the accessibility tests a screen and an accessibility
-# bus, which python3-pyatspi reads in the end-to-end tests. The next line is for building the
-# Debian package and checking it with its desktop files, the last for starting the player in a
-# virtual X server and typing, clicking and taking screenshots there. clang with libFuzzer and
-# the sanitizer libraries builds the fuzz targets (scripts/fuzz.sh).
+# Installs the Debian packages a task needs, and nothing when all are there.
+#   scripts/deps.sh play       building and running the player (scripts/run.sh)
+#   scripts/deps.sh package    that, and building the Debian package (scripts/package.sh)
+#   scripts/deps.sh [test]     everything the tests need (scripts/test.sh; also the benchmarks)
+#   scripts/deps.sh --print [play|package|test]   prints the list, one package a line, and
+#                              installs nothing
 set -euo pipefail
 
-packages=(
-    cmake g++ make pkg-config clang-format clang-tidy
+# Building the player and velmo-check, and what the player opens at run time: Qt's Italian
+# dialogs, the sound font of MIDI cues, the window font.
+play=(
+    cmake g++ make pkg-config
     qt6-base-dev qt6-translations-l10n libgl-dev
     libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont libjpeg-dev
     fonts-dejavu-core
+)
+# cpack's Debian generator: dpkg-shlibdeps (dpkg-dev) finds the libraries with file.
+package=(dpkg-dev file)
+# The tests: the source checks; xvfb, xauth, dbus and at-spi2-core give the accessibility tests
+# a screen and an accessibility bus, which python3-pyatspi reads in the end-to-end tests; the
+# package check validates the desktop files and the manual pages; xdotool and imagemagick start
+# the player in a virtual X server, type, click and take screenshots there. clang with libFuzzer
+# and the sanitizer libraries builds the fuzz targets (scripts/fuzz.sh).
+test=(
+    clang-format clang-tidy
     xvfb xauth dbus at-spi2-core python3-pyatspi
-    dpkg-dev file desktop-file-utils appstream shared-mime-info libxml2-utils groff-base
+    desktop-file-utils appstream shared-mime-info libxml2-utils groff-base
     xdotool imagemagick
     clang-14 libclang-rt-14-dev
 )
+
+print=false
+if [ "${1:-}" = --print ]; then
+    print=true
+    shift
+fi
+case "${1:-test}" in
+play) packages=("${play[@]}") ;;
+package) packages=("${play[@]}" "${package[@]}") ;;
+test | bench) packages=("${play[@]}" "${package[@]}" "${test[@]}") ;;
+*)
+    echo "usage: $0 [--print] [play|package|test]" >&2
+    exit 2
+    ;;
+esac
+
+if $print; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,7 @@
 # each target briefly (build-fuzz/).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" test
 "$root/scripts/build.sh" -DBUILD_TESTING=ON
 (
     cd "$root/build"

@@ -31,11 +31,16 @@ QString committed(const QString& name)
     return QStringLiteral(VELMO_TEST_DATA "/hostile/") + name;
 }
 
+// The refusal of a picture, or (without a picture kind) of a document, with its advice.
 QString notAQuiz(const QString& name, const QString& kind)
 {
-    return QStringLiteral("Il file «%1» non è un quiz: è %2. Salvalo come testo (.txt) per "
-                          "usarlo come quiz.")
-        .arg(name, kind);
+    const QString advice =
+        kind.startsWith(u"un'immagine")
+            ? QStringLiteral("Un'immagine si mostra scrivendo il suo nome in una domanda del "
+                             "quiz: apri il file del quiz, non l'immagine.")
+            : QStringLiteral("Dal programma che l'ha scritto, salvalo come testo (.txt) per "
+                             "usarlo come quiz.");
+    return QStringLiteral("Il file «%1» non è un quiz: è %2. %3").arg(name, kind, advice);
 }
 
 const QString kEnd = QStringLiteral("FINE");
@@ -187,8 +192,10 @@ void TestHostile::openedByPlayerAndChecker_data()
         << QStringList{"6:finisce a metà di una domanda"} << none;
     QTest::newRow("record quiz deleted between two questions")
         << committed("two_records.vlm") << "delete"
-        << QStringList{"Il file del quiz non si può più aprire: @"} << "Prima?" << false << "" << 1
-        << 2 << QStringList{":Il file «two_records.vlm» non esiste."} << none;
+        << QStringList{"Il file del quiz «two_records.vlm» non c'è più: è stato spostato o "
+                       "cancellato. Il quiz finisce qui, prima dell'ultima domanda."}
+        << "Prima?" << false << "" << 1 << 2
+        << QStringList{":Il file «two_records.vlm» non esiste."} << none;
     QTest::newRow("record quiz cut between two questions")
         << committed("two_records.vlm") << "cut"
         << QStringList{"La domanda 2 (riga 2) non si può leggere: il testo è lungo 260 invece di "

@@ -28,13 +28,6 @@ QByteArray zipEntry(const QByteArray& name, const QByteArray& data)
     return header + name + data;
 }
 
-QString notAQuiz(const QString& name, const QString& kind)
-{
-    return QStringLiteral("Il file «%1» non è un quiz: è %2. Salvalo come testo (.txt) per "
-                          "usarlo come quiz.")
-        .arg(name, kind);
-}
-
 } // namespace
 
 class TestOpening : public QObject
@@ -205,10 +198,29 @@ void TestOpening::failedOpen_data()
     QTest::newRow("read_error") << "/proc/self/mem"
                                 << "Il file «mem» non si può leggere.";
     QTest::newRow("too_large") << "enorme.vlm"
-                               << "Il file «enorme.vlm» non si può leggere.";
-    QTest::newRow("jpeg_picture") << "cane.jpg" << notAQuiz("cane.jpg", "un'immagine JPEG");
+                               << "Il file «enorme.vlm» è troppo grande per essere un quiz: il "
+                                  "limite è 64 MB.";
+    // Each kind of file that is not a quiz with the advice that fits it.
+    QTest::newRow("jpeg_picture")
+        << "cane.jpg"
+        << "Il file «cane.jpg» non è un quiz: è un'immagine JPEG. Un'immagine si mostra "
+           "scrivendo il suo nome in una domanda del quiz: apri il file del quiz, non l'immagine.";
+    QTest::newRow("wave_sound")
+        << "campana.wav"
+        << "Il file «campana.wav» non è un quiz: è un suono WAV. Un suono si fa sentire "
+           "scrivendo il suo nome in una domanda del quiz: apri il file del quiz, non il suono.";
+    QTest::newRow("zip_archive") << "quiz.zip"
+                                 << "Il file «quiz.zip» non è un quiz: è un archivio ZIP. Estrai "
+                                    "il quiz dall'archivio e apri il file estratto.";
+    QTest::newRow("pdf_document")
+        << "compito.pdf"
+        << "Il file «compito.pdf» non è un quiz: è un documento PDF. Da un PDF non si apre un "
+           "quiz: apri il file di testo da cui è stato fatto, o copiane il testo in un file di "
+           "testo.";
     QTest::newRow("word_document")
-        << "compito.docx" << notAQuiz("compito.docx", "un documento di Word");
+        << "compito.docx"
+        << "Il file «compito.docx» non è un quiz: è un documento di Word. Dal programma che l'ha "
+           "scritto, salvalo come testo (.txt) per usarlo come quiz.";
 }
 
 void TestOpening::failedOpen()
@@ -222,6 +234,9 @@ void TestOpening::failedOpen()
                                  "Domanda?\r\n"));
     write("cane.jpg", QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11));
     write("compito.docx", zipEntry("word/document.xml", "<w:document/>"));
+    write("campana.wav", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
+    write("quiz.zip", zipEntry("quiz/verifica.vlm", "Domanda?"));
+    write("compito.pdf", QByteArray("%PDF-1.4\n"));
     QVERIFY(QDir(m_dir.path()).mkpath("cartella"));
     if (!QFileInfo::exists(m_dir.filePath("pipe.vlm")))
         QCOMPARE(::mkfifo(qPrintable(m_dir.filePath("pipe.vlm")), 0600), 0);

@@ -410,7 +410,9 @@ void TestRecordCycle::quizFileGoneBeforeNextQuestion()
     f.player.cmdNewVelmo_Click();
 
     QCOMPARE(f.screen.messages,
-             QStringList{QStringLiteral("Il file del quiz non si può più aprire: ") + path});
+             QStringList{QStringLiteral("Il file del quiz «gone.vlm» non c'è più: è stato spostato "
+                                        "o cancellato. Il quiz finisce qui, prima dell'ultima "
+                                        "domanda.")});
     QCOMPARE(shown(f), kEnd);
     QVERIFY(f.caption(Control::lblVelmo).endsWith(QStringLiteral(": 100%.")));
     QCOMPARE(f.player.state().questionNumber, qint16(0));

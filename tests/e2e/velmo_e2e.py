@@ -28,8 +28,10 @@ COUNTDOWN = re.compile(r"Tempo(: .*)?")
 class Velmo(Desktop):
     """The player's window as its accessibility tree shows it."""
 
+    title = TITLE  # the window title, which a time factor changes
+
     def main(self):
-        return self.window("frame", TITLE)
+        return self.window("frame", self.title)
 
     def group(self, title):
         main = self.main()
@@ -102,7 +104,7 @@ class Velmo(Desktop):
     def start_window(self, *args):
         self.start(*args)
         self.wait("the main window on the accessibility bus", self.main)
-        self.focus_window(X_TITLE)
+        self.focus_window(f"^{re.escape(self.title)}$")
         self.wait("the main window to be active", lambda: "active" in states_of(self.main()))
 
     def open_by_menu(self, path, name):
@@ -289,13 +291,16 @@ def failed_open(v, args):
     v.key("alt+a")  # the access key of "&Apri un nuovo quiz"
     v.choose_in_dialog(picture, "foto")
     box, text = v.wait("the message box", v.message_box)
-    check(text == "Il file «foto.vlm» non è un quiz: è un'immagine JPEG. Salvalo come testo "
-                  "(.txt) per usarlo come quiz.", f"message: {text!r}")
+    check(text == "Il file «foto.vlm» non è un quiz: è un'immagine JPEG. Un'immagine si mostra "
+                  "scrivendo il suo nome in una domanda del quiz: apri il file del quiz, non "
+                  "l'immagine.", f"message: {text!r}")
     v.shot("message")
     v.key("Return")
     v.wait("the message box to close", lambda: not showing(box))
     v.wait("the main window to be active again", lambda: "active" in states_of(v.main()))
-    check(v.answers() == [""] * 5, f"answers after the failed open: {v.answers()}")
+    # Empty and disabled, each still named by its number.
+    check(v.answers() == [f"Risposta {i}, vuota" for i in range(1, 6)],
+          f"answers after the failed open: {v.answers()}")
     check(all("enabled" not in states_of(n) for n in v.answer_nodes()), "answers left enabled")
     check(v.buttons() == [], f"buttons after the failed open: {v.buttons()}")
     check(v.picture() is None, f"a picture after the failed open: {v.picture()!r}")
@@ -433,6 +438,21 @@ def keyboard(v, args):
     v.shot("summary")
 
 
+def blank_answers(v, args):
+    """A record whose answers 4 and 5 are blanks marked present, in a run with a time factor:
+    the blank answers are named for a screen reader, and the title shows the factor."""
+    quiz = os.path.join(v.work_dir, "vuote.vlm")
+    with open(quiz, "w", encoding="utf-8", newline="") as out:
+        out.write(record_line(1, "Qual è la capitale d'Italia?",
+                              ["Roma", "Milano", "Torino", "", ""], 1))
+    v.title = TITLE + " (tempo ×1,5)"
+    v.start_window("--tempo", "1,5", quiz)
+    v.wait_equal("the answers", v.answers,
+                 ["Roma", "Milano", "Torino", "Risposta 4, vuota", "Risposta 5, vuota"])
+    check(unnamed_controls(v.main()) == [], f"unnamed: {unnamed_controls(v.main())}")
+    v.shot("blank-answers")
+
+
 def start_look(v, args):
     """The start window looks as its reference picture does."""
     v.start_window()
@@ -442,7 +462,7 @@ def start_look(v, args):
 
 
 SCENARIOS = {f.__name__: f for f in
-             (line_quiz, record_timed, failed_open, esci, keyboard, start_look)}
+             (line_quiz, record_timed, failed_open, esci, keyboard, blank_answers, start_look)}
 
 
 def main():

@@ -133,9 +133,12 @@ void TestAccessibility::names_data()
     QTest::newRow("answer_with_access_key") << "Option3"
                                             << " Sale && &pepe "
                                             << "Sale & pepe" << int(QAccessible::RadioButton);
+    // A blank answer is named by its number, not left without a name.
     QTest::newRow("empty_answer") << "Option5"
                                   << ""
-                                  << "" << int(QAccessible::RadioButton);
+                                  << "Risposta 5, vuota" << int(QAccessible::RadioButton);
+    QTest::newRow("blank_answer") << "Option4" << QString(48, u' ') << "Risposta 4, vuota"
+                                  << int(QAccessible::RadioButton);
     // Tallies and the countdown by their captions, the value after them.
     QTest::newRow("right_tally") << "Text1"
                                  << "2"

@@ -31,11 +31,13 @@ icon_sizes=(16 22 24 32 48 64 128 256)
     echo "$module"
     echo usr/share/applications/velmo.desktop
     echo usr/share/doc/velmo/copyright
+    echo usr/share/doc/velmo/README.md
     for size in "${icon_sizes[@]}"; do
         echo "usr/share/icons/hicolor/${size}x${size}/apps/velmo.png"
     done
     echo usr/share/man/man1/velmo-check.1.gz
     echo usr/share/man/man1/velmo.1.gz
+    echo usr/share/man/man5/velmo.5.gz
     echo usr/share/metainfo/org.example.velmo.metainfo.xml
     echo usr/share/mime/packages/velmo.xml
     (cd "$src/examples" && find . -type f | sed 's|^\./|usr/share/velmo/examples/|')
@@ -46,6 +48,9 @@ if ! diff -u "$scratch/expected.txt" "$scratch/installed.txt" >"$scratch/places.
     cat "$scratch/places.diff" >&2
 fi
 
+# The about box sends the reader to README.md.
+cmp -s "$src/README.md" "$root/usr/share/doc/velmo/README.md" ||
+    fail "README.md is not installed unchanged with the documentation"
 for program in velmo velmo-check; do
     [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not executable"
 done
@@ -78,6 +83,15 @@ for size in "${icon_sizes[@]}"; do
     [ -f "$icon" ] || continue
     file -b "$icon" | grep "^PNG image data, $size x $size," >/dev/null ||
         fail "icon for ${size}x${size} is not a PNG of that size: $(file -b "$icon")"
+done
+# The large icons are drawn at their size: taken down to a quarter and enlarged again pixel for
+# pixel, an enlargement of a 32- or 64-pixel drawing comes back unchanged.
+for size in 128 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/velmo.png"
+    [ -f "$icon" ] || continue
+    convert "$icon" -sample 25% -sample 400% "$scratch/resampled.png"
+    changed="$(compare -metric AE "$icon" "$scratch/resampled.png" null: 2>&1 || true)"
+    [ "${changed%% *}" != 0 ] || fail "icon for ${size}x${size} is an enlarged smaller icon"
 done
 
 # Desktop entry, file type, catalogue entry, manual pages.
@@ -132,14 +146,18 @@ globs="$(grep 'application/x-velmo-quiz' "$mime_db/globs2")"
 grep -qx 'application/x-velmo-quiz text/plain' "$mime_db/subclasses" ||
     fail "the quiz type is not a kind of text/plain"
 
-for page in velmo velmo-check; do
-    gz="$root/usr/share/man/man1/$page.1.gz"
+for page in man1/velmo.1 man1/velmo-check.1 man5/velmo.5; do
+    gz="$root/usr/share/man/$page.gz"
     [ -f "$gz" ] || continue
-    warnings="$(zcat "$gz" | groff -k -man -ww -z -Tutf8 2>&1)"
-    [ -z "$warnings" ] || fail "manual page $page.1: $warnings"
+    # -t: the page of the quiz formats has a table.
+    warnings="$(zcat "$gz" | groff -t -k -man -ww -z -Tutf8 2>&1)"
+    [ -z "$warnings" ] || fail "manual page $page: $warnings"
     zcat "$gz" | grep "VELMO $version" >/dev/null ||
-        fail "manual page $page.1 does not carry the version"
+        fail "manual page $page does not carry the version"
 done
+# The programs' page sends teachers to the page of the quiz formats.
+zcat "$root/usr/share/man/man1/velmo.1.gz" | grep '^\.BR velmo (5)' >/dev/null ||
+    fail "velmo.1 does not refer to velmo(5)"
 zcat "$root/usr/share/man/man1/velmo.1.gz" | grep '^\.I /usr/share/velmo/examples$' >/dev/null ||
     fail "velmo.1 does not name the installed sample folder"
 

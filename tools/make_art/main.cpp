@@ -2,8 +2,9 @@
 //   velmo-icon.png  32 x 32, only the 16 colours of the classic VGA palette (plus transparency),
 //                   a question mark on a school blackboard;
 //   start.png       472 x 292, the colour title picture shown before the first quiz is opened;
-//   velmo-N.png     the icon at the sizes of the desktop's icon theme (16 to 256), in the same
-//                   16 colours, written only when an icon folder is given.
+//   velmo-N.png     the icon at the sizes of the desktop's icon theme, written only when an
+//                   icon folder is given: 16 to 64 pixel art in the same 16 colours, 128 and
+//                   256 drawn smoothly at their size in those colours.
 // Usage: velmo-make-art OUTPUT_FOLDER [ICON_FOLDER]   (run with QT_QPA_PLATFORM=offscreen)
 
 #include <QColor>
@@ -271,13 +272,90 @@ QImage drawSmallIcon(int size)
     }
 }
 
+// The program's icon drawn smoothly at a large size: the same blackboard on its easel, with its
+// frame, chalk tray and chalk question mark, in the same colours, but drawn in the icon's
+// 32-unit grid scaled to the size with anti-aliased edges, a chalk-dust shading on the board
+// and a round question mark, so that nothing shows as enlarged pixels.
+QImage drawLargeIcon(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(size / 32.0, size / 32.0);
+    const qreal hair = 0.35; // the width of a dark outline, in units of the 32-unit grid
+
+    // Easel legs behind the board, slanting outwards.
+    p.setPen(QPen(vga(Black), hair));
+    p.setBrush(vga(Maroon));
+    p.drawPolygon(QPolygonF({{6.2, 24.0}, {8.2, 24.0}, {7.4, 31.6}, {5.2, 31.6}}));
+    p.drawPolygon(QPolygonF({{23.8, 24.0}, {25.8, 24.0}, {26.8, 31.6}, {24.6, 31.6}}));
+
+    // Wooden frame, lit from the upper left.
+    const QRectF frame(1.2, 2.2, 29.6, 22.6);
+    QLinearGradient wood(frame.topLeft(), frame.bottomRight());
+    wood.setColorAt(0, vga(Yellow));
+    wood.setColorAt(0.12, vga(Olive));
+    wood.setColorAt(1, vga(Olive).darker(140));
+    p.setPen(QPen(vga(Black), hair));
+    p.setBrush(wood);
+    p.drawRoundedRect(frame, 1.3, 1.3);
+
+    // The board: green, a little lighter where the chalk was wiped.
+    const QRectF board(4.3, 5.3, 23.4, 16.4);
+    QRadialGradient dust(QPointF(13.0, 10.0), 17.0);
+    dust.setColorAt(0, vga(Green).lighter(125));
+    dust.setColorAt(1, vga(Green).darker(125));
+    p.setPen(QPen(vga(Black), hair * 2));
+    p.setBrush(dust);
+    p.drawRect(board);
+    // Traces of wiped-off chalk.
+    p.setPen(QPen(QColor(255, 255, 255, 40), 0.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(6.0, 19.5), QPointF(11.5, 18.6));
+    p.drawLine(QPointF(20.5, 7.2), QPointF(25.8, 6.8));
+    p.drawLine(QPointF(21.0, 19.8), QPointF(25.5, 19.2));
+
+    // Chalk tray with a stick of chalk on it.
+    p.setPen(QPen(vga(Black), hair));
+    p.setBrush(vga(Maroon));
+    p.drawRoundedRect(QRectF(1.6, 24.9, 28.8, 2.2), 0.6, 0.6);
+    p.setBrush(vga(White));
+    p.drawRoundedRect(QRectF(18.6, 23.7, 4.6, 1.3), 0.5, 0.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(vga(Silver));
+    p.drawEllipse(QRectF(22.2, 23.75, 1.0, 1.2));
+
+    // The chalk question mark with its grey shadow: a hook and a dot, centred on the board.
+    QPainterPath hook;
+    hook.moveTo(12.3, 10.6);
+    hook.cubicTo(12.3, 6.4, 19.8, 6.2, 19.8, 10.4);
+    hook.cubicTo(19.8, 12.9, 16.0, 13.2, 16.0, 16.0);
+    const auto drawMark = [&](QPointF offset, const QColor& colour) {
+        p.save();
+        p.translate(offset);
+        p.setPen(QPen(colour, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(hook);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(QPointF(16.0, 19.0), 1.3, 1.3);
+        p.restore();
+    };
+    drawMark(QPointF(0.6, 0.6), vga(Grey));
+    drawMark(QPointF(0, 0), vga(White));
+    p.end();
+    return img;
+}
+
 // The icon at a size of the desktop's icon theme: 16, 22 and 24 hand-drawn, 32 the program's
-// own icon, and the larger sizes whole-number enlargements of 24 or 32, so every pixel stays
-// a sharp square.
+// own icon, 48 and 64 whole-number enlargements of 24 and 32 (every pixel a sharp square of
+// two), and 128 and 256, where enlarged pixels would show as blocks, drawn at their size.
 QImage drawThemeIcon(int size)
 {
     if (size < 32)
         return drawSmallIcon(size);
+    if (size >= 128)
+        return drawLargeIcon(size);
     const QImage base = size % 32 == 0 ? drawIcon() : drawSmallIcon(24);
     if (base.isNull() || size % base.width() != 0)
         return {};
