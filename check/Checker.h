@@ -25,6 +25,7 @@ struct Item
     int line;
     bool unterminated;
     bool endedLine;
+    QString afterQuote; // what the reader skipped after the closing quote
 };
 
 class Checker
@@ -40,8 +41,10 @@ private:
     void warn(Warn kind, int line, const QString& message) { m_warnings.add(kind, line, message); }
     // The rules of one question, its picture (unless the picture line is known to be something
     // else), its sound and its texts; then counts it and keeps it or hands it on.
-    void checkQuestion(const QuestionValues& v, bool lookAtPicture);
+    void checkQuestion(QuestionValues v, bool lookAtPicture);
     void addQuestion(CheckedQuestion&& q);
+    // A quoted item that a quote inside it closed before its end: `rest` was skipped.
+    void warnQuoteInside(int line, const QString& item, const QString& rest);
 
     // Line format: plays the quiz through the player, one block per cycle.
     void checkLineFormat();
@@ -49,9 +52,10 @@ private:
     void checkShownBlock(const QList<Item>& block);
     void checkLastBlock(const QList<Item>& block);
     // Signs that a block took lines of its neighbours: a line missing or one too many earlier.
-    bool checkSlipped(const QList<Item>& block, int number);
-    bool checkSlippedStart(const QList<Item>& block, int number);
-    int checkMissingMarker(const QList<Item>& block, int number);
+    bool checkSlipped(const QList<Item>& block, const QuestionValues& v);
+    bool checkSlippedStart(const QList<Item>& block, const QuestionValues& v);
+    void checkPictureLine(const QList<Item>& block, const QuestionValues& v);
+    int checkMissingMarker(const QList<Item>& block, const QuestionValues& v);
     void checkSlippedAnswers(const QList<Item>& block, int number, int lastAnswer, int next);
 
     // Record format: indexes the records as the player does, then plays them in its order.
@@ -74,9 +78,15 @@ private:
     bool m_measure;      // fonts can be measured
 };
 
+// The question as the report gives it.
+CheckedQuestion checkedQuestion(const QuestionValues& v);
+
 // Reading problems of an item, shared by both formats.
 extern const QString kUnterminated;
 extern const QString kAcrossLines;
 bool hasLineEnd(QStringView text);
+// What the reader skipped after a quoted item's closing quote up to the comma or the line end,
+// blanks aside; empty for an item that is not a view into fileText just inside quotes.
+QString textAfterClosingQuote(const QString& fileText, QStringView item);
 // A text on one line, cut to 40 characters.
 QString shorten(const QString& text);

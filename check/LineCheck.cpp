@@ -15,7 +15,7 @@ void Checker::checkLineFormat()
         if (channel.itemCount() == 1)
             m_items.clear();
         m_items.append({text.toString(), channel.itemLine(), channel.itemUnterminated(),
-                        channel.itemEndedLine()});
+                        channel.itemEndedLine(), textAfterClosingQuote(channel.text(), text)});
     });
 
     m_player.startQuiz(m_path);
@@ -43,6 +43,7 @@ void Checker::checkItems(const QList<Item>& block)
             warn(Warn::Unterminated, item.line, kUnterminated);
         else if (hasLineEnd(item.text))
             warn(Warn::AcrossLines, item.line, kAcrossLines);
+        warnQuoteInside(item.line, item.text, item.afterQuote);
         if (!item.endedLine)
             warn(Warn::StrayComma, item.line,
                  QStringLiteral("una virgola fuori dalle virgolette divide la riga "
@@ -78,7 +79,7 @@ void Checker::checkShownBlock(const QList<Item>& block)
     v.correct = s.correctChoice;
     v.marked = !block.isEmpty() && endsBlock(int(block.size()), block.last().text);
     v.markerLine = v.marked ? block.last().line : 0;
-    const bool pictureSlipped = checkSlipped(block, v.number);
+    const bool pictureSlipped = checkSlipped(block, v);
     checkQuestion(v, !pictureSlipped);
 }
 
@@ -101,52 +102,91 @@ bool looksLikeQuestion(QStringView line)
 
 // Warns of a block that has slipped by a line or more against the questions' pattern. Returns
 // true when the picture line is a marker line, which then names no picture worth looking for.
-bool Checker::checkSlipped(const QList<Item>& block, int number)
+bool Checker::checkSlipped(const QList<Item>& block, const QuestionValues& v)
 {
     const int size = int(block.size());
     if (size == 0)
         return false;
-    const bool pictureSlipped = checkSlippedStart(block, number);
-    const bool marked = endsBlock(size, block.last().text);
-    const int next = marked ? 0 : checkMissingMarker(block, number);
-    checkSlippedAnswers(block, number, qMin(marked ? size - 1 : size, kLastAnswerLine), next);
+    const bool pictureSlipped = checkSlippedStart(block, v);
+    const int next = v.marked ? 0 : checkMissingMarker(block, v);
+    checkSlippedAnswers(block, v.number, qMin(v.marked ? size - 1 : size, kLastAnswerLine), next);
+    // A marker on the ninth line leaves the eighth, a sixth answer, unshown.
+    const Item& eighth = block.at(qMin(size, kLongestBlock - 1) - 1);
+    if (v.marked && size == kLongestBlock && !eighth.text.trimmed().isEmpty())
+        warn(Warn::SixthAnswer, eighth.line,
+             QStringLiteral("la domanda %1 ha più di cinque risposte: \"%2\" non sarà mostrata")
+                 .arg(v.number)
+                 .arg(shorten(eighth.text)));
     return pictureSlipped;
 }
 
-// The question and picture lines of a block: a marker or a picture line where the question
-// should be, a marker where the picture line should be (then true).
-bool Checker::checkSlippedStart(const QList<Item>& block, int number)
+// The question and picture lines of a block: a blank line, a marker or a picture line where
+// the question should be, an answer or a marker where the picture line should be (then true).
+bool Checker::checkSlippedStart(const QList<Item>& block, const QuestionValues& v)
 {
     const int size = int(block.size());
     const Item& question = block.first();
-    if (looksLikeMarker(question.text))
+    if (question.text.trimmed().isEmpty())
+        warn(Warn::BlankQuestion, question.line,
+             QStringLiteral("riga vuota al posto della domanda %1: la domanda sarà vuota e ogni "
+                            "riga seguente del blocco slitta di una (\"%2\" è presa per la riga "
+                            "dell'immagine e non è mostrata)")
+                 .arg(v.number)
+                 .arg(size >= kPictureLine ? shorten(block.at(1).text) : QString()));
+    else if (looksLikeMarker(question.text))
         warn(Warn::MarkerAsQuestion, question.line,
              QStringLiteral("la domanda %1 è \"%2\", una riga della risposta "
                             "esatta: il blocco è spostato (una riga in più prima "
                             "di qui?)")
-                 .arg(number)
+                 .arg(v.number)
                  .arg(shorten(question.text)));
     else if (question.text.startsWith(kLineMark))
         warn(Warn::PictureAsQuestion, question.line,
              QStringLiteral("la domanda %1 è una riga d'immagine (\"%2\"): manca "
                             "la riga della domanda?")
-                 .arg(number)
+                 .arg(v.number)
                  .arg(shorten(question.text)));
+    else
+        checkPictureLine(block, v);
     const bool pictureSlipped = size >= kPictureLine && looksLikeMarker(block.at(1).text);
     if (pictureSlipped)
         warn(Warn::MarkerAsPicture, block.at(1).line,
              QStringLiteral("la riga dell'immagine della domanda %1 è \"%2\", "
                             "una riga della risposta esatta: il blocco è "
                             "spostato (manca una risposta?)")
-                 .arg(number)
+                 .arg(v.number)
                  .arg(shorten(block.at(1).text)));
     return pictureSlipped;
 }
 
-// Without its marker the block runs on into the next question: the first line that ends with
-// "?" before an empty or picture line, or at the block's end, is where that starts. Its
-// position in the block (from 1), or 0 when there is none.
-int Checker::checkMissingMarker(const QList<Item>& block, int number)
+// The second line of a block is the picture line: blank, or a picture after "#". Any other
+// text there is not shown, and is most often the first answer written without a picture line.
+void Checker::checkPictureLine(const QList<Item>& block, const QuestionValues& v)
+{
+    // Split off by a comma, the item is no line of the file: that warning says it.
+    if (block.size() < kPictureLine || !block.first().endedLine)
+        return;
+    const Item& line = block.at(kPictureLine - 1);
+    if (line.text.trimmed().isEmpty() || line.text.startsWith(kLineMark))
+        return;
+    QString judged;
+    if (v.marked && v.correct >= 1 && v.correct <= 5 && v.shown[size_t(v.correct - 1)])
+        judged = QStringLiteral(", e sarà giudicata esatta la risposta %1, \"%2\"")
+                     .arg(v.correct)
+                     .arg(shorten(v.answers[size_t(v.correct - 1)]));
+    warn(Warn::PictureLineIgnored, line.line,
+         QStringLiteral("la riga 2 della domanda %1 (\"%2\") non è vuota né comincia con \"#\": "
+                        "il programma la ignora. Era la prima risposta? Allora manca la riga "
+                        "vuota dell'immagine%3")
+             .arg(v.number)
+             .arg(shorten(line.text), judged));
+}
+
+// Without its marker the block runs on for nine lines. Says first what went wrong: a right
+// answer's line written without "#", or the next question begun (the first line that ends
+// with "?" before an empty or picture line, or at the block's end). Returns the position of
+// that next question in the block (from 1), or 0 when there is none.
+int Checker::checkMissingMarker(const QList<Item>& block, const QuestionValues& v)
 {
     const int size = int(block.size());
     int next = 0;
@@ -156,12 +196,35 @@ int Checker::checkMissingMarker(const QList<Item>& block, int number)
         if (looksLikeQuestion(block.at(p - 1).text) && beforePictureLine)
             next = p;
     }
-    if (next)
-        warn(Warn::MarkerMissing, block.at(next - 1).line,
-             QStringLiteral("manca la riga con \"#\" della risposta esatta della domanda %1: "
-                            "\"%2\" sembra già la domanda seguente")
-                 .arg(number)
-                 .arg(shorten(block.at(next - 1).text)));
+    int bare = 0;
+    for (int p = kFirstMarkerLine; p <= size && bare == 0; ++p) {
+        const QString t = block.at(p - 1).text.trimmed();
+        if (t.size() == 1 && t.front() >= u'1' && t.front() <= u'9')
+            bare = p;
+    }
+    const QString outcome =
+        v.correct == 0 ? QStringLiteral("nessuna risposta sarà giudicata esatta")
+                       : QStringLiteral("resta la risposta esatta della domanda precedente (%1)")
+                             .arg(v.correct);
+    QString what;
+    if (bare)
+        what = QStringLiteral("la riga della risposta esatta della domanda %1 è scritta senza "
+                              "\"#\" (\"%2\", riga %3): il programma la mostra come risposta e "
+                              "legge il blocco fino alla nona riga")
+                   .arg(v.number)
+                   .arg(block.at(bare - 1).text.trimmed())
+                   .arg(block.at(bare - 1).line);
+    else if (next)
+        what = QStringLiteral("manca la riga con \"#\" della risposta esatta della domanda %1 "
+                              "prima di \"%2\" (riga %3), che sembra già la domanda seguente: "
+                              "il programma legge il blocco fino alla nona riga")
+                   .arg(v.number)
+                   .arg(shorten(block.at(next - 1).text))
+                   .arg(block.at(next - 1).line);
+    else
+        what = QStringLiteral("nessuna riga con \"#\" e il numero della risposta esatta entro "
+                              "nove righe");
+    warn(Warn::NoMarker, v.line, what + QStringLiteral("; ") + outcome);
     return next;
 }
 
@@ -203,9 +266,15 @@ void Checker::checkLastBlock(const QList<Item>& block)
         warn(Warn::BlankAtEnd, start,
              QStringLiteral("righe vuote dopo l'ultima domanda: il programma le legge "
                             "come una domanda in più"));
+    else if (block.size() == 1)
+        warn(Warn::EndsInside, start,
+             QStringLiteral("il file finisce a metà di una domanda: \"%1\", l'ultima riga, non "
+                            "sarà mostrata (manca la riga con \"#\")")
+                 .arg(shorten(block.first().text)));
     else
         warn(Warn::EndsInside, start,
-             QStringLiteral("il file finisce a metà di una domanda: \"%1\" non sarà mai "
-                            "proposta")
-                 .arg(shorten(block.first().text)));
+             QStringLiteral("il file finisce a metà di una domanda: \"%1\" e le righe seguenti "
+                            "(%2 in tutto) non saranno mostrate (manca la riga con \"#\")")
+                 .arg(shorten(block.first().text))
+                 .arg(block.size()));
 }

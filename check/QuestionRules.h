@@ -18,13 +18,14 @@ enum class QuestionFormat { Line, Record };
 struct QuestionValues
 {
     QuestionFormat format = QuestionFormat::Line;
-    int number = 0; // order of play, from 1
+    int number = 0;            // order of play, from 1
+    std::optional<int> record; // record format: the record's number
     QString question;
     std::array<QString, 5> answers; // the captions of the five options
     std::array<bool, 5> shown{};    // the options that will be visible
     int correct = 0;                // the right answer's number
-    // Line format: a marked line ended the block; without one the right answer is the one of
-    // the question before.
+    // Line format: a marked line ended the block. Without one the right answer is the one of
+    // the question before; the block's rules say so, with what went wrong.
     bool marked = true;
     // Record format: the judging-mode letter as written, and the mode in effect (none while no
     // record set a known one).
@@ -32,7 +33,7 @@ struct QuestionValues
     std::optional<QString> mode;
     bool judged = true; // the answer is counted or commented
     std::optional<QString> picture;
-    std::optional<QSize> pictureSize; // the picture's size, when it was read
+    std::optional<QSize> pictureSize; // the picture's size, when it is shown
     std::optional<QString> sound;
     bool pictureTimed = false;
     double pictureSeconds = 0;

@@ -8,6 +8,8 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 
+#include <functional>
+
 const QString kUnterminated = QStringLiteral(
     "le virgolette aperte qui non si chiudono: il testo continua fino alla fine del file");
 const QString kAcrossLines = QStringLiteral(
@@ -22,6 +24,55 @@ QString shorten(const QString& text)
 {
     QString oneLine = text.simplified();
     return oneLine.size() > 40 ? oneLine.left(37) + QStringLiteral("...") : oneLine;
+}
+
+CheckedQuestion checkedQuestion(const QuestionValues& v)
+{
+    CheckedQuestion q;
+    q.number = v.number;
+    q.record = v.record;
+    q.line = v.line;
+    q.question = v.question;
+    q.picture = v.picture;
+    q.sound = v.sound;
+    q.answers = v.shownAnswers();
+    q.correct = v.correct;
+    q.mode = v.mode;
+    q.judged = v.judged;
+    if (v.pictureTimed)
+        q.pictureSeconds = v.pictureSeconds;
+    if (v.answerTimed)
+        q.answerSeconds = v.answerSeconds;
+    return q;
+}
+
+QString textAfterClosingQuote(const QString& fileText, QStringView item)
+{
+    const std::less<const QChar*> before;
+    const QChar* begin = fileText.constData();
+    if (item.data() == nullptr || before(item.data(), begin + 1) ||
+        before(begin + fileText.size(), item.data() + item.size()))
+        return QString();
+    qsizetype pos = item.data() - begin + item.size();
+    if (fileText.at(item.data() - begin - 1) != u'"' || pos >= fileText.size() ||
+        fileText.at(pos) != u'"')
+        return QString();
+    const qsizetype start = ++pos;
+    while (pos < fileText.size() && fileText.at(pos) != u',' && fileText.at(pos) != u'\r' &&
+           fileText.at(pos) != u'\n')
+        ++pos;
+    return fileText.sliced(start, pos - start).trimmed();
+}
+
+void Checker::warnQuoteInside(int line, const QString& item, const QString& rest)
+{
+    // A text that runs on over lines has lost its closing quote: that warning says it.
+    if (!rest.isEmpty() && !hasLineEnd(item))
+        warn(Warn::QuoteInside, line,
+             QStringLiteral("una virgoletta dentro il testo fra virgolette lo chiude: il "
+                            "programma legge solo \"%1\" e salta il resto (%2); scrivere ' o "
+                            "« » al posto delle virgolette interne")
+                 .arg(shorten(item), shorten(rest)));
 }
 
 Checker::Checker(const QString& path, CheckReport& report, WarningBook& warnings,
@@ -54,11 +105,13 @@ void Checker::run()
         checkLineFormat();
 }
 
-void Checker::checkQuestion(const QuestionValues& v, bool lookAtPicture)
+void Checker::checkQuestion(QuestionValues v, bool lookAtPicture)
 {
     const MediaLookup::Picture* picture = nullptr;
     if (lookAtPicture && v.picture && !v.picture->isEmpty())
         picture = &m_media.picture(*v.picture);
+    if (picture && !picture->problem)
+        v.pictureSize = picture->size;
     for (const QuestionWarning& w : questionWarnings(v))
         warn(w.kind, warningLine(v, w), w.message);
     if (picture && picture->problem)
@@ -73,21 +126,7 @@ void Checker::checkQuestion(const QuestionValues& v, bool lookAtPicture)
             warn(w.kind, warningLine(v, w), w.message);
     }
 
-    CheckedQuestion q;
-    q.number = v.number;
-    q.line = v.line;
-    q.question = v.question;
-    q.picture = v.picture;
-    q.sound = v.sound;
-    q.answers = v.shownAnswers();
-    q.correct = v.correct;
-    q.mode = v.mode;
-    q.judged = v.judged;
-    if (v.pictureTimed)
-        q.pictureSeconds = v.pictureSeconds;
-    if (v.answerTimed)
-        q.answerSeconds = v.answerSeconds;
-    addQuestion(std::move(q));
+    addQuestion(checkedQuestion(v));
 }
 
 void Checker::addQuestion(CheckedQuestion&& q)

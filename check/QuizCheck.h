@@ -13,8 +13,9 @@ class QTextStream;
 // What the player will show for one question, as the checker found it.
 struct CheckedQuestion
 {
-    int number = 0; // order of play, from 1
-    int line = 0;   // line where the question's block or record starts
+    int number = 0;            // order of play, from 1
+    std::optional<int> record; // record format: the number of the record
+    int line = 0;              // line where the question's block or record starts
     QString question;
     std::optional<QString> picture;
     std::optional<QString> sound;

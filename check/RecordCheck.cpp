@@ -27,6 +27,11 @@ void Checker::checkRecordPair(const RecordPair& pair, std::optional<qint16> numb
         warn(Warn::Unterminated, pair.textLine, kUnterminated);
     else if (pair.haveText && hasLineEnd(pair.text))
         warn(Warn::AcrossLines, pair.textLine, kAcrossLines);
+    if (pair.haveText) {
+        const QString rest = textAfterClosingQuote(m_player.channel().text(), pair.text);
+        if (!rest.isEmpty())
+            warnQuoteInside(pair.textLine, pair.text.toString(), rest);
+    }
     if (pair.numberEndedLine)
         warn(Warn::OneItem, pair.line,
              QStringLiteral("la riga ha un solo elemento: manca la virgola e il "
@@ -77,7 +82,10 @@ QuestionValues recordValues(const RecordPair& record, const QuizState& s)
     v.markerLine = record.line;
     v.question = s.lines[1];
     v.picture = recordFileField(s.lines[2]);
+    // A name of nothing is no sound: the player's sound control plays nothing.
     v.sound = soundCueName(s.soundFile);
+    if (v.sound && v.sound->isEmpty())
+        v.sound.reset();
     const int shown = shownAnswerCount(s);
     for (int i = 1; i <= 5; ++i) {
         v.answers[size_t(i - 1)] = s.lines[size_t(i) + 2];
@@ -87,7 +95,7 @@ QuestionValues recordValues(const RecordPair& record, const QuizState& s)
     v.modeWritten = recordField(record.text, RecordFields::judgeMode).toString();
     if (!s.judgeMode.isUnset())
         v.mode = s.judgeMode.toText();
-    v.judged = isJudgedQuestion(s);
+    v.judged = isAnswerJudged(s);
     v.pictureTimed = s.pictureTimed.is(kYes);
     v.pictureSeconds = s.timeLimit.toNumber();
     v.answerTimed = s.answerTimed == kYes;
@@ -109,9 +117,26 @@ void Checker::checkRecord(int number, const RecordPair& record, QuizState& s)
                  .arg(problem));
         return;
     }
+    const QString shownBefore = s.lines[1];
     QuestionValues v = recordValues(record, s);
     v.number = m_report.questionCount + 1;
-    checkQuestion(v, true);
+    v.record = number;
+    if (!record.text.isEmpty()) {
+        checkQuestion(v, true);
+        return;
+    }
+    // An empty text changes nothing: what the question before left is shown again.
+    warn(Warn::EmptyRecord, record.line,
+         m_report.questionCount == 0
+             ? QStringLiteral("la domanda %1 è vuota (\"\" come testo): il programma mostra "
+                              "una domanda senza testo, con cinque risposte vuote, e non la "
+                              "giudica")
+                   .arg(number)
+             : QStringLiteral("la domanda %1 è vuota (\"\" come testo): il programma ripete "
+                              "la domanda precedente (\"%2\")")
+                   .arg(number)
+                   .arg(shorten(shownBefore)));
+    addQuestion(checkedQuestion(v));
 }
 
 void Checker::warnUnreached(const QHash<qint16, RecordPair>& records, int end)

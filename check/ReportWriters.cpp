@@ -35,6 +35,7 @@ QJsonObject questionToJson(const CheckedQuestion& q)
 {
     return QJsonObject{
         {"number", q.number},
+        {"record", q.record ? QJsonValue(*q.record) : QJsonValue(QJsonValue::Null)},
         {"line", q.line},
         {"question", q.question},
         {"picture", optionalText(q.picture)},

@@ -40,6 +40,13 @@ enum class Warn {
     UnknownMode,
     TimedNoPicture,
     Unreached,
+    PictureLineIgnored,
+    BlankQuestion,
+    SixthAnswer,
+    QuoteInside,
+    PictureTooLarge,
+    OddTime,
+    EmptyRecord,
     Kinds
 };
 

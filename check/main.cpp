@@ -53,8 +53,11 @@ int main(int argc, char* argv[])
 
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("mostra questo aiuto ed esce"));
-    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
+    // -v as velmo has it; -V, which velmo-check had first, still works.
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("mostra la versione ed esce"));
+    QCommandLineOption oldVersion(QStringLiteral("V"));
+    oldVersion.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption json(
         QStringLiteral("json"), QStringLiteral("scrive il resoconto in JSON: un oggetto per file, "
                                                "in un array se i file sono più di uno"));
@@ -64,6 +67,7 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     const QList<QCommandLineOption> options{help, version, json, quiet};
     parser.addOptions(options);
+    parser.addOption(oldVersion);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("i file da controllare"));
 
     QTextStream out(stdout);
@@ -84,7 +88,7 @@ int main(int argc, char* argv[])
         out << helpText(options);
         return 0;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(version) || parser.isSet(oldVersion)) {
         out << QStringLiteral("velmo-check %1\n").arg(QCoreApplication::applicationVersion());
         return 0;
     }
