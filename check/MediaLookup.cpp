@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Why the player will not show a picture as it is, in the checker's words; empty when it will.
@@ -42,6 +44,24 @@ QString pictureProblem(const PictureCheck& check)
                                     "parte)")
                    : QStringLiteral("immagine danneggiata (il riquadro resterà vuoto)");
     }
+    return QString();
+}
+
+// What stands at a path where no regular file was found, in the words of the picture messages;
+// empty when nothing does.
+QString entryKind(const QString& path)
+{
+    struct stat info = {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("una cartella");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("una pipe");
+    if (S_ISSOCK(info.st_mode))
+        return QStringLiteral("un socket");
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return QStringLiteral("un dispositivo");
     return QString();
 }
 
@@ -82,8 +102,14 @@ MediaLookup::Picture MediaLookup::lookUpPicture(const QString& written) const
 std::optional<MediaProblem> MediaLookup::lookUpSound(const QString& name) const
 {
     const QString found = resolveQuizPath(name, m_quizPath, QDir::currentPath());
-    if (found.isEmpty())
+    if (found.isEmpty()) {
+        const QString kind = entryKind(findQuizPathEntry(name, m_quizPath, QDir::currentPath()));
+        if (!kind.isEmpty())
+            return MediaProblem{
+                Warn::SoundUnreadable,
+                QStringLiteral("suono non leggibile (è %1, non un file): %2").arg(kind, name)};
         return MediaProblem{Warn::SoundMissing, QStringLiteral("suono non trovato: %1").arg(name)};
+    }
     QFile file(found);
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(12) : QByteArray();
     if (!isWaveSound(head) && !isMidiSound(head))

@@ -75,6 +75,40 @@ void Checker::warnQuoteInside(int line, const QString& item, const QString& rest
                  .arg(shorten(item), shorten(rest)));
 }
 
+namespace {
+
+bool isUnusual(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n' && u != 0x1A) || u == 0x7F ||
+           (u >= 0x80 && u < 0xA0);
+}
+
+// What is unusual on the line: in a text that is not valid UTF-8, read as Windows-1252, a byte
+// that is no character there or a control character, which say that it is neither; in UTF-8
+// or UTF-16 (plain ASCII included) a control character, named.
+QString unusualTextProblem(const QString& text, int line, QuizTextEncoding encoding)
+{
+    if (encoding == QuizTextEncoding::Windows1252)
+        return QStringLiteral("il testo non è né UTF-8 valido né testo Windows-1252 semplice");
+    qsizetype at = 0;
+    for (int l = 1; l < line && at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c == u'\n' || (c == u'\r' && !(at + 1 < text.size() && text.at(at + 1) == u'\n')))
+            ++l;
+    }
+    // An end-of-file mark is usual only as the last character.
+    while (at < text.size() && !isUnusual(text.at(at)) &&
+           !(text.at(at) == QChar(0x1A) && at + 1 < text.size()))
+        ++at;
+    const char16_t c = at < text.size() ? text.at(at).unicode() : 0;
+    return QStringLiteral("il testo contiene un carattere di controllo (\\x%1), che non è un "
+                          "carattere da scrivere in un quiz")
+        .arg(int(c), 2, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
 Checker::Checker(const QString& path, CheckReport& report, WarningBook& warnings,
                  const QuestionSink& sink)
     : m_path(path), m_report(report), m_warnings(warnings), m_sink(sink), m_media(path),
@@ -97,8 +131,7 @@ void Checker::run()
     m_report.readable = true;
     m_report.format = quizFormat(channel).toString();
     if (const int odd = firstUnusualLine(channel.text()))
-        warn(Warn::OddText, odd,
-             QStringLiteral("il testo non è né UTF-8 valido né testo Windows-1252 semplice"));
+        warn(Warn::OddText, odd, unusualTextProblem(channel.text(), odd, channel.encoding()));
     if (m_report.format == kRecordFormat)
         checkRecordFormat();
     else

@@ -81,8 +81,12 @@ CheckReport checkQuizFile(const QString& path, const QuestionSink& sink = {});
 int checkExitStatus(const QList<CheckReport>& reports);
 
 QJsonObject reportToJson(const CheckReport& report);
+// The text with each control character written as "\xNN", so that a terminal shows it rather
+// than obeying it (a picture path holding ESC would change its colours or title).
+QString visibleText(const QString& text);
 // The readable report: "FILE: " and the number of questions, pictures, sounds and timed parts,
-// the font the texts were measured in, then "FILE:LINE: message" per warning.
+// the font the texts were measured in, then "FILE:LINE: message" per warning; control
+// characters shown by visibleText.
 QString reportToText(const CheckReport& report, TextReport kind = TextReport::Summary);
 
 // velmo-check's output: checks the files in turn and writes each one's report to `out` as

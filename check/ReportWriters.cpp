@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
+#include <algorithm>
+
 int checkExitStatus(const QList<CheckReport>& reports)
 {
     int status = 0;
@@ -161,17 +163,37 @@ QJsonObject reportToJson(const CheckReport& report)
     return json;
 }
 
+QString visibleText(const QString& text)
+{
+    const auto isControl = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+    };
+    if (std::none_of(text.begin(), text.end(), isControl))
+        return text;
+    QString shown;
+    shown.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (isControl(c))
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 QString reportToText(const CheckReport& report, TextReport kind)
 {
+    const QString file = visibleText(report.file);
     if (!report.readable)
-        return QStringLiteral("%1: %2\n").arg(report.file, report.error);
+        return QStringLiteral("%1: %2\n").arg(file, visibleText(report.error));
     QString text;
     if (kind == TextReport::Summary) {
         auto count = [](qsizetype n, const char* one, const char* many) {
             return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
         };
         text = QStringLiteral("%1: quiz %2, %3, %4, %5, %6\n")
-                   .arg(report.file,
+                   .arg(file,
                         report.format == kRecordFormat ? QStringLiteral("a record")
                                                        : QStringLiteral("a righe"),
                         count(report.questionCount, "domanda", "domande"),
@@ -185,7 +207,7 @@ QString reportToText(const CheckReport& report, TextReport kind)
                                               : QStringLiteral(" (Verdana non è installato)"));
     }
     for (const CheckWarning& w : report.warnings)
-        text += QStringLiteral("%1:%2: %3\n").arg(report.file).arg(w.line).arg(w.message);
+        text += QStringLiteral("%1:%2: %3\n").arg(file).arg(w.line).arg(visibleText(w.message));
     return text;
 }
 

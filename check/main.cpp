@@ -77,7 +77,8 @@ int main(int argc, char* argv[])
         if (!unknown.isEmpty()) {
             const QString& name = unknown.first();
             err << QStringLiteral("velmo-check: opzione sconosciuta: %1%2\n")
-                       .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+                       .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
+                            visibleText(name));
         } else {
             err << QStringLiteral("velmo-check: riga di comando sbagliata\n");
         }

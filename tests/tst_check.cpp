@@ -65,6 +65,8 @@ private slots:
     void checkerAndPlayerAgree();
     void picturesAsThePlayerShowsThem_data();
     void picturesAsThePlayerShowsThem();
+    void soundsNamedByKind_data();
+    void soundsNamedByKind();
 };
 
 void TestCheck::warnings_data()
@@ -162,6 +164,10 @@ void TestCheck::warnings_data()
         << "NEW" << 2 << QStringList{"2:continua sulla riga seguente"};
     QTest::newRow("odd_text") << "odd_text.vlm"
                               << "OLD" << 1 << QStringList{"1:né UTF-8"};
+    // Plain ASCII but for one control character: it is named, not the encoding blamed.
+    QTest::newRow("control_char_text")
+        << "control_char_text.vlm"
+        << "OLD" << 1 << QStringList{"3:il testo contiene un carattere di controllo (\\x1b)"};
     QTest::newRow("short_record") << "short_record.vlm"
                                   << "NEW" << 1 << QStringList{"1:lungo 300 invece di almeno 520"};
     QTest::newRow("number_range") << "number_range.vlm"
@@ -590,6 +596,10 @@ void TestCheck::commandLine_data()
                                   << fixture("gap.vlm") + ":3: la domanda 4" << QString();
     QTest::newRow("json") << QStringList{"--json", fixture("fit_answer.vlm")} << 1
                           << "\"message\": \"la risposta 2 della domanda 1 non entra" << QString();
+    // A picture path holding ESC and BEL: shown, not obeyed by the terminal.
+    QTest::newRow("control_characters") << QStringList{"-q", fixture("control_chars.vlm")} << 1
+                                        << ":2: immagine non trovata: \\x1b]0;VELMO\\x07foto.png\n"
+                                        << QString();
     QTest::newRow("option_after_file")
         << QStringList{fixture("clean_line.vlm"), "--quiet"} << 0 << QString() << QString();
 }
@@ -792,6 +802,36 @@ void TestCheck::picturesAsThePlayerShowsThem()
     f.open(quiz);
     QCOMPARE(f.caption(Control::lblVelmo), QStringLiteral("\r\nChe cosa mostra?"));
     QCOMPARE(f.visible(Control::Picture1), shown);
+}
+
+void TestCheck::soundsNamedByKind_data()
+{
+    QTest::addColumn<QString>("sound"); // as the record names it: in the quiz's folder or absolute
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("pipe") << "tubo.wav"
+                          << "suono non leggibile (è una pipe, non un file): tubo.wav";
+    QTest::newRow("folder") << "suoni"
+                            << "suono non leggibile (è una cartella, non un file): suoni";
+    QTest::newRow("device") << "/dev/zero"
+                            << "suono non leggibile (è un dispositivo, non un file): /dev/zero";
+    QTest::newRow("missing") << "manca.wav"
+                             << "suono non trovato: manca.wav";
+}
+
+void TestCheck::soundsNamedByKind()
+{
+    // A sound path that finds no file but a pipe, folder or device says so, as a picture's does.
+    QFETCH(QString, sound);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("suoni"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("tubo.wav")).constData(), 0600), 0);
+    RecordText r;
+    r.sound = sound;
+    const QString quiz = writeFile(dir.filePath("q.vlm"), recordQuiz({{"1", r.text()}}));
+    const CheckReport report = checkQuizFile(quiz);
+    QCOMPARE(report.warnings.size(), 1);
+    QCOMPARE(report.warnings.first().message, warning);
 }
 
 QTEST_MAIN(TestCheck)

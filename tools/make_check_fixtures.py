@@ -57,6 +57,7 @@ def main():
     write("open_quote.vlm", block + '"Domanda senza fine\r\n\r\nA\r\nB\r\n#1\r\n')
     write("open_quote_record.vlm", '1,"%s"\r\n2,"%s\r\n3,"%s"\r\n' % (record(), record(), record()))
     write("odd_text.vlm", b"Domanda\x81\r\n\r\nA\r\nB\r\n#1\r\n")
+    write("control_char_text.vlm", b"Quanto fa 2+2?\r\n\r\nTre\x1b\r\nQuattro\r\n#2\r\n")
 
     # Blocks that slipped: a line missing or one too many shifts what follows.
     write("slip_answer_question.vlm", "Domanda?\r\n\r\nUno\r\nChe cosa?\r\n#1\r\n")
@@ -116,6 +117,8 @@ def main():
         (5, record(answer_timed="Y", answer_seconds=20))))
     write("empty_record.vlm", records((1, record(question="Prima?")), (2, "")))
     write("empty_first_record.vlm", records((1, ""), (2, record())))
+    # A picture path that would set the terminal's title and ring its bell.
+    write("control_chars.vlm", "Che cosa?\r\n#\x1b]0;VELMO\x07foto.png\r\nSì\r\nNo\r\n#1\r\n")
 
 
 if __name__ == "__main__":
