@@ -29,6 +29,17 @@ QString helpText(const QList<QCommandLineOption>& options)
     return text;
 }
 
+// What is wrong with a command line the parser refused, as one line.
+QString commandLineFault(const QCommandLineParser& parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty())
+        return QStringLiteral("velmo-check: riga di comando sbagliata\n");
+    const QString& name = unknown.first();
+    return QStringLiteral("velmo-check: opzione sconosciuta: %1%2\n")
+        .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), visibleText(name));
+}
+
 // Qt's own notes (in English, about the platform, not about the files) are not for teachers.
 void dropQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
@@ -73,16 +84,7 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!parser.parse(QCoreApplication::arguments())) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            const QString& name = unknown.first();
-            err << QStringLiteral("velmo-check: opzione sconosciuta: %1%2\n")
-                       .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
-                            visibleText(name));
-        } else {
-            err << QStringLiteral("velmo-check: riga di comando sbagliata\n");
-        }
-        err << kHelpHint;
+        err << commandLineFault(parser) << kHelpHint;
         return 2;
     }
     if (parser.isSet(help)) {
