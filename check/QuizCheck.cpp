@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <functional>
 
 const QString kUnterminated = QStringLiteral(
@@ -84,12 +85,14 @@ bool isUnusual(QChar c)
            (u >= 0x80 && u < 0xA0);
 }
 
-// What is unusual on the line: in a text that is not valid UTF-8, read as Windows-1252, a byte
-// that is no character there or a control character, which say that it is neither; in UTF-8
-// or UTF-16 (plain ASCII included) a control character, named.
+// What is unusual on the line: a text read as Windows-1252 (it is not valid UTF-8) that holds
+// bytes which are no character there (read as U+0080..U+009F) is neither; otherwise, in any
+// encoding (plain ASCII included), the first control character on the line, named.
 QString unusualTextProblem(const QString& text, int line, QuizTextEncoding encoding)
 {
-    if (encoding == QuizTextEncoding::Windows1252)
+    const auto undefinedByte = [](QChar c) { return c.unicode() >= 0x80 && c.unicode() < 0xA0; };
+    if (encoding == QuizTextEncoding::Windows1252 &&
+        std::any_of(text.begin(), text.end(), undefinedByte))
         return QStringLiteral("il testo non è né UTF-8 valido né testo Windows-1252 semplice");
     qsizetype at = 0;
     for (int l = 1; l < line && at < text.size(); ++at) {

@@ -168,6 +168,12 @@ void TestCheck::warnings_data()
     QTest::newRow("control_char_text")
         << "control_char_text.vlm"
         << "OLD" << 1 << QStringList{"3:il testo contiene un carattere di controllo (\\x1b)"};
+    // The same in Windows-1252 text ("Sì"), on a picture line: the message keeps it as it is.
+    QTest::newRow("control_char_windows_1252")
+        << "control_chars.vlm"
+        << "OLD" << 1
+        << QStringList{"2:il testo contiene un carattere di controllo (\\x1b)",
+                       "2:immagine non trovata: \x1b]0;VELMO\afoto.png"};
     QTest::newRow("short_record") << "short_record.vlm"
                                   << "NEW" << 1 << QStringList{"1:lungo 300 invece di almeno 520"};
     QTest::newRow("number_range") << "number_range.vlm"
