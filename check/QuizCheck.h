@@ -13,8 +13,9 @@ class QTextStream;
 // What the player will show for one question, as the checker found it.
 struct CheckedQuestion
 {
-    int number = 0; // order of play, from 1
-    int line = 0;   // line where the question's block or record starts
+    int number = 0;            // order of play, from 1
+    std::optional<int> record; // record format: the number of the record
+    int line = 0;              // line where the question's block or record starts
     QString question;
     std::optional<QString> picture;
     std::optional<QString> sound;
@@ -80,8 +81,12 @@ CheckReport checkQuizFile(const QString& path, const QuestionSink& sink = {});
 int checkExitStatus(const QList<CheckReport>& reports);
 
 QJsonObject reportToJson(const CheckReport& report);
+// The text with each control character written as "\xNN", so that a terminal shows it rather
+// than obeying it (a picture path holding ESC would change its colours or title).
+QString visibleText(const QString& text);
 // The readable report: "FILE: " and the number of questions, pictures, sounds and timed parts,
-// the font the texts were measured in, then "FILE:LINE: message" per warning.
+// the font the texts were measured in, then "FILE:LINE: message" per warning; control
+// characters shown by visibleText.
 QString reportToText(const CheckReport& report, TextReport kind = TextReport::Summary);
 
 // velmo-check's output: checks the files in turn and writes each one's report to `out` as

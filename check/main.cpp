@@ -29,6 +29,17 @@ QString helpText(const QList<QCommandLineOption>& options)
     return text;
 }
 
+// What is wrong with a command line the parser refused, as one line.
+QString commandLineFault(const QCommandLineParser& parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty())
+        return QStringLiteral("velmo-check: riga di comando sbagliata\n");
+    const QString& name = unknown.first();
+    return QStringLiteral("velmo-check: opzione sconosciuta: %1%2\n")
+        .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), visibleText(name));
+}
+
 // Qt's own notes (in English, about the platform, not about the files) are not for teachers.
 void dropQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
@@ -53,8 +64,11 @@ int main(int argc, char* argv[])
 
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("mostra questo aiuto ed esce"));
-    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
+    // -v as velmo has it; -V, which velmo-check had first, still works.
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("mostra la versione ed esce"));
+    QCommandLineOption oldVersion(QStringLiteral("V"));
+    oldVersion.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption json(
         QStringLiteral("json"), QStringLiteral("scrive il resoconto in JSON: un oggetto per file, "
                                                "in un array se i file sono più di uno"));
@@ -64,27 +78,20 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     const QList<QCommandLineOption> options{help, version, json, quiet};
     parser.addOptions(options);
+    parser.addOption(oldVersion);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("i file da controllare"));
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!parser.parse(QCoreApplication::arguments())) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            const QString& name = unknown.first();
-            err << QStringLiteral("velmo-check: opzione sconosciuta: %1%2\n")
-                       .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
-        } else {
-            err << QStringLiteral("velmo-check: riga di comando sbagliata\n");
-        }
-        err << kHelpHint;
+        err << commandLineFault(parser) << kHelpHint;
         return 2;
     }
     if (parser.isSet(help)) {
         out << helpText(options);
         return 0;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(version) || parser.isSet(oldVersion)) {
         out << QStringLiteral("velmo-check %1\n").arg(QCoreApplication::applicationVersion());
         return 0;
     }

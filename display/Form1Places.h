@@ -22,6 +22,11 @@ inline constexpr QRect kOptionPlaces[5] = {
     twipsToPixels(420, 5640, 3500, 735)};
 // txtAnswer in Frame2: the correction, after one empty line.
 inline constexpr QRect kCorrectionPlace = twipsToPixels(165, 300, 4335, 1200);
+// Frame4, where a question's picture shows, and the top-left corner of a record's picture in
+// it (the window's Picture1 at start). A line-format picture is centred in Frame4. Frame4 shows
+// only what lies inside it.
+inline constexpr QRect kPictureFramePlace = twipsToPixels(4440, 2190, 7440, 5715);
+inline constexpr QPoint kRecordPictureCorner = twipsToPixels(195, 765, 7080, 4380).topLeft();
 // The line round the question and the correction, in pixels.
 inline constexpr int kLabelBorder = 1;
 // Where an option's caption starts, from the option's left edge, in the style the window is

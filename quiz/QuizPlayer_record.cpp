@@ -276,8 +276,8 @@ void QuizPlayer::OK_NEW()
     if (m_state.selectedChoice == kTimedOutChoice) {
         m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\nIL TEMPO E' SCADUTO"));
         m_state.wrongCount = addInt16(m_state.wrongCount, 1);
-    } else if (!isJudgedQuestion(m_state)) {
-        // A question that is not judged: no text and no count.
+    } else if (!isAnswerJudged(m_state)) {
+        // A question that is not judged, or no mode yet: no text and no count.
     } else if (modeAY && right) {
         m_screen.setCaption(Control::txtAnswer, QStringLiteral("\r\nRISPOSTA ESATTA"));
         m_state.correctCount = addInt16(m_state.correctCount, 1);

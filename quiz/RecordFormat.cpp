@@ -114,6 +114,11 @@ bool isJudgedQuestion(const QuizState& s)
     return !s.extraFlags[0].is(kNo);
 }
 
+bool isAnswerJudged(const QuizState& s)
+{
+    return isJudgedQuestion(s) && isJudgeMode(s.judgeMode.toText());
+}
+
 RecordPair readRecordPair(QuizChannel& channel)
 {
     RecordPair pair;

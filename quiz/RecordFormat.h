@@ -60,6 +60,10 @@ qint16 recordAnswerNumber(QStringView rest);
 int shownAnswerCount(const QuizState& state);
 // False for a question whose answer is neither counted nor commented (extraFlags(0) "N").
 bool isJudgedQuestion(const QuizState& state);
+// True when a confirmed answer is counted or commented: the question is judged and a record
+// has set a judging mode (until one does, the mode is unset and nothing is said or counted).
+// An answer whose time ran out is counted wrong all the same.
+bool isAnswerJudged(const QuizState& state);
 
 // The file a record's picture or sound field names, without its trailing blanks; nothing for
 // a field of exactly 40 blanks.

@@ -1,3 +1,4 @@
+#include "check/QuestionRules.h"
 #include "check/QuizCheck.h"
 #include "tests/support/FakeScreen.h"
 #include "tests/support/RecordQuiz.h"
@@ -52,15 +53,20 @@ private slots:
     void jsonDocument_data();
     void jsonDocument();
     void recordFields();
+    void questionRules();
     void textReport();
     void commandLine_data();
     void commandLine();
-    void samplesAreClean_data();
-    void samplesAreClean();
+    void samples_data();
+    void samples();
+    void judgedAsThePlayerJudges_data();
+    void judgedAsThePlayerJudges();
     void checkerAndPlayerAgree_data();
     void checkerAndPlayerAgree();
     void picturesAsThePlayerShowsThem_data();
     void picturesAsThePlayerShowsThem();
+    void soundsNamedByKind_data();
+    void soundsNamedByKind();
 };
 
 void TestCheck::warnings_data()
@@ -83,9 +89,11 @@ void TestCheck::warnings_data()
     QTest::newRow("slip_no_picture_line")
         << "slip_no_picture_line.vlm"
         << "OLD" << 1
-        << QStringList{"4:la risposta 2 della domanda 1 è \"#2\", che sembra la riga della "
+        << QStringList{"2:la riga 2 della domanda 1 (\"Tre\") non è vuota né comincia con \"#\"",
+                       "4:la risposta 2 della domanda 1 è \"#2\", che sembra la riga della "
                        "risposta esatta",
-                       "5:la risposta 3 della domanda 1 finisce con \"?\""};
+                       "5:la risposta 3 della domanda 1 finisce con \"?\"",
+                       "8:più di cinque risposte: \"No\" non sarà mostrata"};
     QTest::newRow("slip_marker_question")
         << "slip_marker_question.vlm"
         << "OLD" << 2 << QStringList{"6:la domanda 2 è \"#2\", una riga della risposta esatta"};
@@ -95,9 +103,8 @@ void TestCheck::warnings_data()
     QTest::newRow("slip_no_marker")
         << "slip_no_marker.vlm"
         << "OLD" << 2
-        << QStringList{"1:entro nove righe",
-                       "5:manca la riga con \"#\" della risposta esatta della domanda 1: "
-                       "\"Seconda?\" sembra già la domanda seguente",
+        << QStringList{"1:manca la riga con \"#\" della risposta esatta della domanda 1 prima "
+                       "di \"Seconda?\" (riga 5), che sembra già la domanda seguente",
                        "10:la domanda 2 è \"#3\""};
     // Texts that the window cannot show whole in DejaVu Sans (or Verdana) 12 points.
     QTest::newRow("fit_question")
@@ -122,8 +129,11 @@ void TestCheck::warnings_data()
         << "NEW" << 1
         << QStringList{"1:la risposta 2 della domanda 1 non entra nel suo riquadro: 3 righe, ne "
                        "stanno 2"};
+    // Without a marker the right answer is the previous question's: none for the first one.
     QTest::newRow("no_marker") << "no_marker.vlm"
-                               << "OLD" << 2 << QStringList{"1:entro nove righe"};
+                               << "OLD" << 2
+                               << QStringList{
+                                      "1:entro nove righe; nessuna risposta sarà giudicata esatta"};
     QTest::newRow("marker_letter")
         << "marker_letter.vlm"
         << "OLD" << 2 << QStringList{"10:la risposta esatta 0 non è tra le 2"};
@@ -133,8 +143,11 @@ void TestCheck::warnings_data()
     QTest::newRow("unquoted_comma")
         << "unquoted_comma.vlm"
         << "OLD" << 1 << QStringList{"1:virgola fuori dalle virgolette"};
-    QTest::newRow("ends_inside") << "ends_inside.vlm"
-                                 << "OLD" << 1 << QStringList{"6:finisce a metà di una domanda"};
+    QTest::newRow("ends_inside")
+        << "ends_inside.vlm"
+        << "OLD" << 1
+        << QStringList{"6:il file finisce a metà di una domanda: \"Domanda tronca\" e le righe "
+                       "seguenti (3 in tutto) non saranno mostrate (manca la riga con \"#\")"};
     QTest::newRow("trailing_blank")
         << "trailing_blank.vlm"
         << "OLD" << 1 << QStringList{"6:righe vuote dopo l'ultima domanda"};
@@ -151,6 +164,16 @@ void TestCheck::warnings_data()
         << "NEW" << 2 << QStringList{"2:continua sulla riga seguente"};
     QTest::newRow("odd_text") << "odd_text.vlm"
                               << "OLD" << 1 << QStringList{"1:né UTF-8"};
+    // Plain ASCII but for one control character: it is named, not the encoding blamed.
+    QTest::newRow("control_char_text")
+        << "control_char_text.vlm"
+        << "OLD" << 1 << QStringList{"3:il testo contiene un carattere di controllo (\\x1b)"};
+    // The same in Windows-1252 text ("Sì"), on a picture line: the message keeps it as it is.
+    QTest::newRow("control_char_windows_1252")
+        << "control_chars.vlm"
+        << "OLD" << 1
+        << QStringList{"2:il testo contiene un carattere di controllo (\\x1b)",
+                       "2:immagine non trovata: \x1b]0;VELMO\afoto.png"};
     QTest::newRow("short_record") << "short_record.vlm"
                                   << "NEW" << 1 << QStringList{"1:lungo 300 invece di almeno 520"};
     QTest::newRow("number_range") << "number_range.vlm"
@@ -171,14 +194,76 @@ void TestCheck::warnings_data()
     QTest::newRow("correct_outside")
         << "correct_outside.vlm"
         << "NEW" << 1 << QStringList{"1:la risposta esatta 5 non è tra le 3"};
-    QTest::newRow("bad_mode") << "bad_mode.vlm"
-                              << "NEW" << 1 << QStringList{"1:modo di correzione \"B\""};
+    QTest::newRow("bad_mode")
+        << "bad_mode.vlm"
+        << "NEW" << 1
+        << QStringList{"1:modo di correzione \"B\" sconosciuto (A, N o Y): nessuna domanda prima "
+                       "ne ha scelto uno, così la risposta non sarà giudicata"};
     QTest::newRow("timed_no_picture")
         << "timed_no_picture.vlm"
         << "NEW" << 1 << QStringList{"1:immagine a tempo senza immagine"};
     QTest::newRow("missing_sound")
         << "missing_sound.vlm"
         << "NEW" << 1 << QStringList{"1:suono non trovato: suoni\\nessuno.wav"};
+
+    // The mistakes teachers make most, which make the player judge a right answer wrong.
+    QTest::newRow("no_picture_line")
+        << "no_picture_line.vlm"
+        << "OLD" << 1
+        << QStringList{"2:la riga 2 della domanda 1 (\"Tre\") non è vuota né comincia con \"#\": "
+                       "il programma la ignora. Era la prima risposta? Allora manca la riga "
+                       "vuota dell'immagine, e sarà giudicata esatta la risposta 2, \"Cinque\""};
+    QTest::newRow("blank_between")
+        << "blank_between.vlm"
+        << "OLD" << 2
+        << QStringList{"6:riga vuota al posto della domanda 2: la domanda sarà vuota e ogni riga "
+                       "seguente del blocco slitta di una (\"Il cielo è blu?\" è presa per la "
+                       "riga dell'immagine"};
+    QTest::newRow("six_answers")
+        << "six_answers.vlm"
+        << "OLD" << 1
+        << QStringList{"8:la domanda 1 ha più di cinque risposte: \"Due\" non sarà mostrata",
+                       "9:la risposta esatta 6 non è tra le 5"};
+    QTest::newRow("quote_inside")
+        << "quote_inside.vlm"
+        << "OLD" << 1
+        << QStringList{"1:una virgoletta dentro il testo fra virgolette lo chiude: il programma "
+                       "legge solo \"Il cane disse:\" e salta il resto (bau\" e scappò\")"};
+    QTest::newRow("big_picture_line")
+        << "big_picture_line.vlm"
+        << "OLD" << 1
+        << QStringList{"2:immagine più grande del suo riquadro (640 x 480 pixel, il riquadro 496 "
+                       "x 381): se ne vedrà solo la parte centrale: grande.png"};
+    QTest::newRow("big_picture_record")
+        << "big_picture_record.vlm"
+        << "NEW" << 1
+        << QStringList{"1:immagine più grande del suo riquadro (640 x 480 pixel, il riquadro 483 "
+                       "x 330): se ne vedrà solo la parte in alto a sinistra: grande.png"};
+    // Negative, zero, under a second, absurdly long; 20 seconds is what a teacher means.
+    QTest::newRow("timed_odd")
+        << "timed_odd.vlm"
+        << "NEW" << 5
+        << QStringList{"1:il tempo dell'immagine è -5 secondi: l'immagine sparisce subito",
+                       "2:il tempo per rispondere è 0 secondi: resta solo 1 secondo",
+                       "3:il tempo dell'immagine è 0.5 secondi: l'immagine resta solo 1.5 secondi",
+                       "4:il tempo per rispondere è 9e+99 secondi, più di un'ora"};
+    QTest::newRow("marker_no_hash")
+        << "marker_no_hash.vlm"
+        << "OLD" << 1
+        << QStringList{"1:la riga della risposta esatta della domanda 1 è scritta senza \"#\" "
+                       "(\"2\", riga 5)",
+                       "10:il file finisce a metà di una domanda: \"#1\", l'ultima riga, non "
+                       "sarà mostrata"};
+    QTest::newRow("empty_record")
+        << "empty_record.vlm"
+        << "NEW" << 2
+        << QStringList{"2:la domanda 2 è vuota (\"\" come testo): il programma ripete la domanda "
+                       "precedente (\"Prima?\")"};
+    QTest::newRow("empty_first_record")
+        << "empty_first_record.vlm"
+        << "NEW" << 2
+        << QStringList{"1:la domanda 1 è vuota (\"\" come testo): il programma mostra una domanda "
+                       "senza testo, con cinque risposte vuote, e non la giudica"};
 }
 
 void TestCheck::warnings()
@@ -352,13 +437,14 @@ void TestCheck::json()
     const QJsonObject q = line.value("questions").toArray().at(0).toObject();
     const QStringList keys{"answer_seconds", "answers", "correct", "judged",          "line",
                            "mode",           "number",  "picture", "picture_seconds", "question",
-                           "sound"};
+                           "record",         "sound"};
     QCOMPARE(q.keys(), keys);
     QCOMPARE(q.value("question").toString(), QStringLiteral("Che animale è?"));
     QCOMPARE(q.value("picture").toString(), QStringLiteral("Immagini\\Nessuno.BMP"));
     QVERIFY(q.value("sound").isNull());
     QVERIFY(q.value("mode").isNull());
     QCOMPARE(q.value("judged").toBool(), true);
+    QVERIFY(q.value("record").isNull());
     QCOMPARE(q.value("answers").toArray().size(), 2);
     QCOMPARE(q.value("correct").toInt(), 1);
     const QJsonObject w = line.value("warnings").toArray().at(0).toObject();
@@ -410,11 +496,62 @@ void TestCheck::recordFields()
     QCOMPARE(q.value("picture_seconds").toDouble(), 5.0);
     QVERIFY(q.value("answer_seconds").isNull());
     QCOMPARE(q.value("mode").toString(), QStringLiteral("Y"));
+    QCOMPARE(q.value("record").toInt(), 1);
     QCOMPARE(q.value("question").toString(), QStringLiteral("Domanda?").leftJustified(120, u' '));
     QCOMPARE(q.value("answers").toArray().size(), 5);
 
     const CheckReport sound = checkQuizFile(fixture("missing_sound.vlm"));
     QCOMPARE(sound.questions.at(0).sound.value_or(QString()), QStringLiteral("suoni\\nessuno.wav"));
+}
+
+void TestCheck::questionRules()
+{
+    // One question's values, no file: every warning comes back with its field, at that field's
+    // line.
+    QuestionValues v;
+    v.format = QuestionFormat::Line;
+    v.number = 3;
+    v.question = QStringLiteral("Domanda?");
+    v.answers = {QStringLiteral("Sì"), QStringLiteral("No")};
+    v.shown = {true, true};
+    v.correct = 4;
+    v.picture = QStringLiteral("mappa.png");
+    v.pictureSize = QSize(500, 100);
+    v.line = 10;
+    v.pictureLine = 11;
+    v.answerLines = {12, 13};
+    v.markerLine = 14;
+    const QList<QuestionWarning> found = questionWarnings(v);
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found.at(0).field, QuestionField::RightAnswer);
+    QCOMPARE(warningLine(v, found.at(0)), 14);
+    QCOMPARE(found.at(1).field, QuestionField::Picture);
+    QCOMPARE(warningLine(v, found.at(1)), 11);
+    QVERIFY2(found.at(1).message.contains(u"500 x 100"), qPrintable(found.at(1).message));
+
+    // A record has every field on its line; its times are judged too, each one.
+    v.format = QuestionFormat::Record;
+    v.modeWritten = QStringLiteral("Y");
+    v.mode = QStringLiteral("Y");
+    v.correct = 1;
+    v.pictureSize = QSize(400, 300);
+    v.pictureTimed = true;
+    v.pictureSeconds = -1;
+    v.answerTimed = true;
+    v.answerSeconds = 0.25;
+    v.pictureLine = 0;
+    v.answerLines = {};
+    v.markerLine = 10;
+    const QList<QuestionWarning> times = questionWarnings(v);
+    QCOMPARE(times.size(), 2);
+    QCOMPARE(times.at(0).field, QuestionField::PictureTime);
+    QCOMPARE(times.at(1).field, QuestionField::AnswerTime);
+    QVERIFY2(times.at(1).message.contains(u"1.25 secondi"), qPrintable(times.at(1).message));
+    for (const QuestionWarning& w : times)
+        QCOMPARE(warningLine(v, w), 10);
+    v.pictureSeconds = 1;
+    v.answerSeconds = 3600;
+    QVERIFY(questionWarnings(v).isEmpty());
 }
 
 void TestCheck::textReport()
@@ -446,8 +583,11 @@ void TestCheck::commandLine_data()
 
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Uso: velmo-check [OPZIONI] FILE..."
                           << QString();
-    QTest::newRow("version") << QStringList{"--version"} << 0
-                             << QStringLiteral("velmo-check " VELMO_VERSION "\n") << QString();
+    // The short option as velmo has it, and the letter velmo-check had first.
+    const QString version = QStringLiteral("velmo-check " VELMO_VERSION "\n");
+    QTest::newRow("version") << QStringList{"--version"} << 0 << version << QString();
+    QTest::newRow("version_v") << QStringList{"-v"} << 0 << version << QString();
+    QTest::newRow("version_V") << QStringList{"-V"} << 0 << version << QString();
     QTest::newRow("unknown_option")
         << QStringList{"--colori", fixture("clean_line.vlm")} << 2 << QString()
         << "velmo-check: opzione sconosciuta: --colori\nUsa --help per vedere le opzioni.\n";
@@ -462,6 +602,10 @@ void TestCheck::commandLine_data()
                                   << fixture("gap.vlm") + ":3: la domanda 4" << QString();
     QTest::newRow("json") << QStringList{"--json", fixture("fit_answer.vlm")} << 1
                           << "\"message\": \"la risposta 2 della domanda 1 non entra" << QString();
+    // A picture path holding ESC and BEL: shown, not obeyed by the terminal.
+    QTest::newRow("control_characters") << QStringList{"-q", fixture("control_chars.vlm")} << 1
+                                        << ":2: immagine non trovata: \\x1b]0;VELMO\\x07foto.png\n"
+                                        << QString();
     QTest::newRow("option_after_file")
         << QStringList{fixture("clean_line.vlm"), "--quiet"} << 0 << QString() << QString();
 }
@@ -490,29 +634,75 @@ void TestCheck::commandLine()
         QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
 }
 
-void TestCheck::samplesAreClean_data()
+void TestCheck::samples_data()
 {
     QTest::addColumn<QString>("file");
-    const QStringList samples =
-        QDir(QStringLiteral(VELMO_EXAMPLES)).entryList({QStringLiteral("*.vlm")}, QDir::Files);
-    QVERIFY(samples.size() >= 3);
-    for (const QString& name : samples)
-        QTest::newRow(qPrintable(name)) << QDir(QStringLiteral(VELMO_EXAMPLES)).filePath(name);
+    QTest::addColumn<QStringList>("expected"); // as in warnings()
+    const QDir examples(QStringLiteral(VELMO_EXAMPLES));
+    const QStringList samples = examples.entryList({QStringLiteral("*.vlm")}, QDir::Files);
+    QCOMPARE(samples, (QStringList{"animali.vlm", "storia.vlm", "verifica.vlm"}));
+    QTest::newRow("animali.vlm") << examples.filePath("animali.vlm") << QStringList{};
+    // The map is larger than the picture frame on purpose: it shows how a large picture plays.
+    QTest::newRow("storia.vlm")
+        << examples.filePath("storia.vlm")
+        << QStringList{"9:immagine più grande del suo riquadro (640 x 480 pixel, il riquadro 496 x "
+                       "381): se ne vedrà solo la parte centrale: Immagini\\ITALIA.jpg"};
+    QTest::newRow("verifica.vlm") << examples.filePath("verifica.vlm") << QStringList{};
 }
 
-void TestCheck::samplesAreClean()
+void TestCheck::samples()
 {
     QFETCH(QString, file);
+    QFETCH(QStringList, expected);
     const CheckReport report = checkQuizFile(file);
     QVERIFY(report.readable);
     QVERIFY(!report.questions.isEmpty());
-    QVERIFY2(report.warnings.isEmpty(), qPrintable(reportToText(report)));
-    QCOMPARE(checkExitStatus({report}), 0);
+    compareWarnings(report, expected);
+    QCOMPARE(checkExitStatus({report}), expected.isEmpty() ? 0 : 1);
+}
+
+void TestCheck::judgedAsThePlayerJudges_data()
+{
+    QTest::addColumn<QString>("mode");   // of the first record; "B" is no mode, which stays unset
+    QTest::addColumn<QString>("judged"); // extraFlags(0)
+    QTest::newRow("mode_A") << "A"
+                            << "Y";
+    QTest::newRow("mode_N") << "N"
+                            << "Y";
+    QTest::newRow("mode_unknown") << "B"
+                                  << "Y";
+    QTest::newRow("not_judged") << "Y"
+                                << "N";
+}
+
+void TestCheck::judgedAsThePlayerJudges()
+{
+    // The checker says a question is judged when the player counts its answer.
+    QFETCH(QString, mode);
+    QFETCH(QString, judged);
+    RecordText r;
+    r.mode = mode;
+    r.extraFlags = judged + "YYYYY";
+    QTemporaryDir dir;
+    const QString quiz = writeFile(dir.filePath("q.vlm"), recordQuiz({{"1", r.text()}}));
+    PlayerFixture f;
+    f.open(quiz);
+    f.screen.clickOption(1);
+    f.player.cmdOK_Click();
+    const QuizState& s = f.player.state();
+    const bool counted = s.correctCount + s.wrongCount > 0;
+    const CheckReport report = checkQuizFile(quiz);
+    QCOMPARE(report.questions.size(), 1);
+    QCOMPARE(report.questions.first().judged, counted);
+    QCOMPARE(reportToJson(report)["questions"][0]["judged"].toBool(), counted);
 }
 
 void TestCheck::checkerAndPlayerAgree_data()
 {
-    samplesAreClean_data();
+    QTest::addColumn<QString>("file");
+    const QDir examples(QStringLiteral(VELMO_EXAMPLES));
+    for (const QString& name : examples.entryList({QStringLiteral("*.vlm")}, QDir::Files))
+        QTest::newRow(qPrintable(name)) << examples.filePath(name);
 }
 
 void TestCheck::checkerAndPlayerAgree()
@@ -618,6 +808,36 @@ void TestCheck::picturesAsThePlayerShowsThem()
     f.open(quiz);
     QCOMPARE(f.caption(Control::lblVelmo), QStringLiteral("\r\nChe cosa mostra?"));
     QCOMPARE(f.visible(Control::Picture1), shown);
+}
+
+void TestCheck::soundsNamedByKind_data()
+{
+    QTest::addColumn<QString>("sound"); // as the record names it: in the quiz's folder or absolute
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("pipe") << "tubo.wav"
+                          << "suono non leggibile (è una pipe, non un file): tubo.wav";
+    QTest::newRow("folder") << "suoni"
+                            << "suono non leggibile (è una cartella, non un file): suoni";
+    QTest::newRow("device") << "/dev/zero"
+                            << "suono non leggibile (è un dispositivo, non un file): /dev/zero";
+    QTest::newRow("missing") << "manca.wav"
+                             << "suono non trovato: manca.wav";
+}
+
+void TestCheck::soundsNamedByKind()
+{
+    // A sound path that finds no file but a pipe, folder or device says so, as a picture's does.
+    QFETCH(QString, sound);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("suoni"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("tubo.wav")).constData(), 0600), 0);
+    RecordText r;
+    r.sound = sound;
+    const QString quiz = writeFile(dir.filePath("q.vlm"), recordQuiz({{"1", r.text()}}));
+    const CheckReport report = checkQuizFile(quiz);
+    QCOMPARE(report.warnings.size(), 1);
+    QCOMPARE(report.warnings.first().message, warning);
 }
 
 QTEST_MAIN(TestCheck)

@@ -4,6 +4,8 @@
 Run from the top of the tree: python3 tools/make_check_fixtures.py
 """
 import os
+import struct
+import zlib
 
 OUT = os.path.join("tests", "data", "check")
 
@@ -22,6 +24,17 @@ def record(question="Domanda?", answers=("Uno", "Due", "Tre", "Quattro", "Cinque
               + "".join(a.ljust(48) for a in answers) + question.ljust(120) + " " * 30)
     assert len(fields) == 520
     return fields + correct
+
+
+def png(name, width, height):
+    """A grey picture of the given size, a few hundred bytes however large."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
+    rows = (b"\0" + b"\x80" * width) * height
+    write(name, b"\x89PNG\r\n\x1a\n"
+          + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0))
+          + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
 def records(*pairs):
@@ -44,6 +57,7 @@ def main():
     write("open_quote.vlm", block + '"Domanda senza fine\r\n\r\nA\r\nB\r\n#1\r\n')
     write("open_quote_record.vlm", '1,"%s"\r\n2,"%s\r\n3,"%s"\r\n' % (record(), record(), record()))
     write("odd_text.vlm", b"Domanda\x81\r\n\r\nA\r\nB\r\n#1\r\n")
+    write("control_char_text.vlm", b"Quanto fa 2+2?\r\n\r\nTre\x1b\r\nQuattro\r\n#2\r\n")
 
     # Blocks that slipped: a line missing or one too many shifts what follows.
     write("slip_answer_question.vlm", "Domanda?\r\n\r\nUno\r\nChe cosa?\r\n#1\r\n")
@@ -82,6 +96,29 @@ def main():
     write("bad_mode.vlm", records((1, record(mode="B"))))
     write("timed_no_picture.vlm", records((1, record(picture_timed="Y", picture_seconds=5))))
     write("missing_sound.vlm", records((1, record(sound="Suoni\\Nessuno.WAV"))))
+
+    # The mistakes teachers make most.
+    write("no_picture_line.vlm", "Quanto fa 2+2?\r\nTre\r\nQuattro\r\nCinque\r\n#2\r\n")
+    write("blank_between.vlm", block + "\r\nIl cielo è blu?\r\n\r\nSì\r\nNo\r\n#1\r\n")
+    write("six_answers.vlm", "Quale numero è pari?\r\n\r\nUno\r\nTre\r\nCinque\r\nSette\r\n"
+          "Nove\r\nDue\r\n#6\r\n")
+    write("quote_inside.vlm", '"Il cane disse: "bau" e scappò"\r\n\r\nSì\r\nNo\r\n#1\r\n')
+    write("marker_no_hash.vlm", "Quanto fa 2+2?\r\n\r\nTre\r\nQuattro\r\n2\r\n"
+          "Il cielo è blu?\r\n\r\nSì\r\nNo\r\n#1\r\n")
+    png("grande.png", 640, 480)
+    png("piccola.png", 100, 80)
+    write("big_picture_line.vlm", "Che cosa mostra?\r\n#grande.png\r\nSì\r\nNo\r\n#1\r\n")
+    write("big_picture_record.vlm", records((1, record(picture="grande.png"))))
+    write("timed_odd.vlm", records(
+        (1, record(picture="piccola.png", picture_timed="Y", picture_seconds=-5)),
+        (2, record(answer_timed="Y", answer_seconds=0)),
+        (3, record(picture="piccola.png", picture_timed="Y", picture_seconds=".5")),
+        (4, record(answer_timed="Y", answer_seconds="9E99")),
+        (5, record(answer_timed="Y", answer_seconds=20))))
+    write("empty_record.vlm", records((1, record(question="Prima?")), (2, "")))
+    write("empty_first_record.vlm", records((1, ""), (2, record())))
+    # A picture path that would set the terminal's title and ring its bell.
+    write("control_chars.vlm", "Che cosa?\r\n#\x1b]0;VELMO\x07foto.png\r\nSì\r\nNo\r\n#1\r\n")
 
 
 if __name__ == "__main__":

@@ -58,10 +58,13 @@ while read -r sample; do
     cmp -s "$src/examples/$sample" "$root/usr/share/velmo/examples/$sample" ||
         fail "sample $sample is not installed unchanged"
 done < <(cd "$src/examples" && find . -type f | sed 's|^\./||')
-# The installed checker finds every picture and sound of the installed samples.
+# The installed checker finds every picture and sound of the installed samples. Its only warning
+# is the one about storia.vlm's map, larger than the picture frame on purpose.
 for quiz in "$root"/usr/share/velmo/examples/*.vlm; do
-    "$root/usr/bin/velmo-check" "$quiz" >"$scratch/check.log" 2>&1 ||
+    if ! "$root/usr/bin/velmo-check" --quiet "$quiz" >"$scratch/check.log" 2>&1 &&
+        grep -v ': immagine più grande del suo riquadro ' "$scratch/check.log" | grep -q .; then
         fail "velmo-check on the installed $(basename "$quiz"): $(cat "$scratch/check.log")"
+    fi
 done
 
 # velmo loads the audio libraries with its sound module at the first sound, not at start; the
