@@ -24,14 +24,21 @@ public:
     QuizChannel& channel() { return m_channel; }
 
     // Window events.
+    // The window's load step: the countdown and "Nuova domanda" hidden, Timer1 on.
     void Form_Load();
-    void Option_Click(int number); // Option1_Click .. Option5_Click
+    // Option1_Click .. Option5_Click: the option clicked becomes the answer chosen.
+    void Option_Click(int number);
+    // "Apri un nuovo quiz": the same as File > Apri.
     void Command1_Click();
+    // File > Apri: the file dialog, then the quiz chosen (after Cancel, the last one again).
     void mnuApri_Click();
     // Closes every file and ends what runs; the window then ends the program.
     void mnuEsci_Click();
+    // "Nuova domanda": the next question of the quiz, in its format, or the summary.
     void cmdNewVelmo_Click();
+    // Confirm: judges the answer chosen, once a question; without one, a warning.
     void cmdOK_Click();
+    // Timer1's tick, once a second: the countdown shows the time left and a second is counted.
     void Timer1_Timer();
     // The main window was closed: a running wait ends and nothing further happens.
     void windowClosed();
@@ -68,7 +75,9 @@ public:
 
 private:
     // Shared by both formats.
+    // Clears the five options: unchecked, disabled, without caption.
     void cl_opt();
+    // Enables the five options (Option5 first); captions, checks and visibility stay.
     void set_opt();
     // Empties the question, the correction and the options before a question is set up.
     void clearQuestionArea();
@@ -88,11 +97,15 @@ private:
     void closeQuizFile();
     // The format of the quiz on the open channel, which then starts again at its first item.
     void Velmo_version();
+    // Loads the picture a question names, looked up as a Windows path; false when none shows.
     bool loadQuestionPicture(const QString& written);
 
     // Line format.
+    // One question: the next block of lines read and shown, or the summary at the file's end.
     void lineCycle();
+    // Puts the block's line at `position` in its place; true when the block ends with it.
     bool placeBlockLine(int position, QString& line);
+    // The block's picture, centred in Frame4.
     void showBlockPicture(const QString& written);
 
     // Record format. New_version is one question: find it, show it, offer the answer.
@@ -101,6 +114,7 @@ private:
     bool indexRecordFile();
     bool nextReadableRecord(RecordIndex& records);
     bool readRecord(const RecordPair& pair, QString* problem);
+    // Parses the record just read into the state's fields and lines 1-7; false, with why, if not.
     bool lettura(QString* problem);
     struct SkippedRecord
     {
@@ -114,12 +128,17 @@ private:
     void hideAbsentOptions();
     bool offerRecordAnswer(quint64 run);
     void endRecordQuiz();
+    // At the end of a record quiz: the question count back to 0 and the options cleared.
     void reset();
+    // The timed wait: handles window events until Confirm or the time is up (answer 7 then).
     void counter();
     // The time of the wait in progress, in seconds, the time factor applied.
     double waitTime() const;
+    // Judges a record-format answer as judgeMode says, counts it and offers "Nuova domanda".
     void OK_NEW();
+    // Opens and plays the question's sound, when its record names one.
     void startSoundCue();
+    // Stops and closes the question's sound.
     void closeSoundCue();
 
     QuizScreen& m_screen;

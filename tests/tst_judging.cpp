@@ -38,86 +38,59 @@ void TestJudging::decisionTable_data()
     QTest::addColumn<QString>("text2");
 
     const QString timeOut = "IL TEMPO E' SCADUTO";
-    QTest::newRow("timeout_mode_A") << "A"
-                                    << "Y" << kTimeOut << "3" << timeOut << 0 << 1 << "0"
-                                    << "1";
-    QTest::newRow("timeout_mode_Y_not_judged") << "Y"
-                                               << "N" << kTimeOut << "3" << timeOut << 0 << 1 << "0"
-                                               << "1";
-    QTest::newRow("timeout_mode_N") << "N"
-                                    << "Y" << kTimeOut << "3" << timeOut << 0 << 1 << ""
-                                    << "";
-    QTest::newRow("timeout_mode_unset") << "B"
-                                        << "Y" << kTimeOut << "3" << timeOut << 0 << 1 << ""
-                                        << "";
+    const QString tre = RecordText::pad("Tre", 48);            // answer 3 as its record holds it
+    const QString question = RecordText::pad("Domanda?", 120); // line 1, the question field
+    const QString pictureField(40, u' ');                      // line 2, an empty picture field
+    // clang-format off
+    QTest::newRow("timeout_mode_A")
+        << "A" << "Y" << kTimeOut << "3"     << timeOut            << 0 << 1 << "0" << "1";
+    QTest::newRow("timeout_mode_Y_not_judged")
+        << "Y" << "N" << kTimeOut << "3"     << timeOut            << 0 << 1 << "0" << "1";
+    QTest::newRow("timeout_mode_N")
+        << "N" << "Y" << kTimeOut << "3"     << timeOut            << 0 << 1 << ""  << "";
+    QTest::newRow("timeout_mode_unset")
+        << "B" << "Y" << kTimeOut << "3"     << timeOut            << 0 << 1 << ""  << "";
 
-    QTest::newRow("not_judged_mode_A_right") << "A"
-                                             << "N" << 3 << "3" << kUnchanged << 0 << 0 << "0"
-                                             << "0";
-    QTest::newRow("not_judged_mode_Y_wrong") << "Y"
-                                             << "N" << 1 << "3" << kUnchanged << 0 << 0 << "0"
-                                             << "0";
-    QTest::newRow("not_judged_mode_N") << "N"
-                                       << "N" << 3 << "3" << kUnchanged << 0 << 0 << ""
-                                       << "";
-    QTest::newRow("not_judged_mode_unset") << "B"
-                                           << "N" << 1 << "3" << kUnchanged << 0 << 0 << ""
-                                           << "";
+    QTest::newRow("not_judged_mode_A_right")
+        << "A" << "N" << 3        << "3"     << kUnchanged         << 0 << 0 << "0" << "0";
+    QTest::newRow("not_judged_mode_Y_wrong")
+        << "Y" << "N" << 1        << "3"     << kUnchanged         << 0 << 0 << "0" << "0";
+    QTest::newRow("not_judged_mode_N")
+        << "N" << "N" << 3        << "3"     << kUnchanged         << 0 << 0 << ""  << "";
+    QTest::newRow("not_judged_mode_unset")
+        << "B" << "N" << 1        << "3"     << kUnchanged         << 0 << 0 << ""  << "";
 
-    QTest::newRow("A_right") << "A"
-                             << "Y" << 3 << "3"
-                             << "RISPOSTA ESATTA" << 1 << 0 << "1"
-                             << "0";
+    QTest::newRow("A_right")
+        << "A" << "Y" << 3        << "3"     << "RISPOSTA ESATTA"  << 1 << 0 << "1" << "0";
     QTest::newRow("A_wrong_shows_the_right_answer")
-        << "A"
-        << "Y" << 1 << "3" << RecordText::pad("Tre", 48) << 0 << 1 << "0"
-        << "1";
-    QTest::newRow("Y_right") << "Y"
-                             << "Y" << 5 << "5"
-                             << "RISPOSTA ESATTA" << 1 << 0 << "1"
-                             << "0";
-    QTest::newRow("Y_wrong") << "Y"
-                             << "Y" << 2 << "3"
-                             << "RISPOSTA ERRATA!" << 0 << 1 << "0"
-                             << "1";
-    QTest::newRow("N_right") << "N"
-                             << "Y" << 3 << "3" << kUnchanged << 1 << 0 << ""
-                             << "";
-    QTest::newRow("N_wrong") << "N"
-                             << "Y" << 4 << "3" << kUnchanged << 0 << 1 << ""
-                             << "";
-    QTest::newRow("unset_right") << "B"
-                                 << "Y" << 3 << "3" << kUnchanged << 0 << 0 << ""
-                                 << "";
-    QTest::newRow("unset_wrong") << "B"
-                                 << "Y" << 4 << "3" << kUnchanged << 0 << 0 << ""
-                                 << "";
+        << "A" << "Y" << 1        << "3"     << tre                << 0 << 1 << "0" << "1";
+    QTest::newRow("Y_right")
+        << "Y" << "Y" << 5        << "5"     << "RISPOSTA ESATTA"  << 1 << 0 << "1" << "0";
+    QTest::newRow("Y_wrong")
+        << "Y" << "Y" << 2        << "3"     << "RISPOSTA ERRATA!" << 0 << 1 << "0" << "1";
+    QTest::newRow("N_right")
+        << "N" << "Y" << 3        << "3"     << kUnchanged         << 1 << 0 << ""  << "";
+    QTest::newRow("N_wrong")
+        << "N" << "Y" << 4        << "3"     << kUnchanged         << 0 << 1 << ""  << "";
+    QTest::newRow("unset_right")
+        << "B" << "Y" << 3        << "3"     << kUnchanged         << 0 << 0 << ""  << "";
+    QTest::newRow("unset_wrong")
+        << "B" << "Y" << 4        << "3"     << kUnchanged         << 0 << 0 << ""  << "";
 
     // A right-answer number beyond the answers shows another line, or nothing outside 0..9.
     QTest::newRow("A_right_answer_0_shows_the_picture_field")
-        << "A"
-        << "Y" << 1 << "0" << QString(40, u' ') << 0 << 1 << "0"
-        << "1";
+        << "A" << "Y" << 1        << "0"     << pictureField       << 0 << 1 << "0" << "1";
     QTest::newRow("A_right_answer_minus_1_shows_the_question")
-        << "A"
-        << "Y" << 1 << "-1" << RecordText::pad("Domanda?", 120) << 0 << 1 << "0"
-        << "1";
-    QTest::newRow("A_right_answer_minus_2_shows_line_0") << "A"
-                                                         << "Y" << 1 << "-2"
-                                                         << "" << 0 << 1 << "0"
-                                                         << "1";
-    QTest::newRow("A_right_answer_8_outside_the_lines") << "A"
-                                                        << "Y" << 1 << "8"
-                                                        << "" << 0 << 1 << "0"
-                                                        << "1";
-    QTest::newRow("A_right_answer_minus_3_outside_the_lines") << "A"
-                                                              << "Y" << 1 << "-3"
-                                                              << "" << 0 << 1 << "0"
-                                                              << "1";
-    QTest::newRow("A_right_answer_beyond_16_bits") << "A"
-                                                   << "Y" << 1 << "70000"
-                                                   << "" << 0 << 1 << "0"
-                                                   << "1";
+        << "A" << "Y" << 1        << "-1"    << question           << 0 << 1 << "0" << "1";
+    QTest::newRow("A_right_answer_minus_2_shows_line_0")
+        << "A" << "Y" << 1        << "-2"    << ""                 << 0 << 1 << "0" << "1";
+    QTest::newRow("A_right_answer_8_outside_the_lines")
+        << "A" << "Y" << 1        << "8"     << ""                 << 0 << 1 << "0" << "1";
+    QTest::newRow("A_right_answer_minus_3_outside_the_lines")
+        << "A" << "Y" << 1        << "-3"    << ""                 << 0 << 1 << "0" << "1";
+    QTest::newRow("A_right_answer_beyond_16_bits")
+        << "A" << "Y" << 1        << "70000" << ""                 << 0 << 1 << "0" << "1";
+    // clang-format on
 }
 
 void TestJudging::decisionTable()

@@ -101,50 +101,61 @@ void TestRecordCycle::playOrder_data()
     QTest::addColumn<QStringList>("messages");
     const QString skipped = QStringLiteral(". La domanda viene saltata.");
 
-    QTest::newRow("stored_3_1_2") << QStringList{"3:Terza", "1:Prima", "2:Seconda"}
-                                  << QStringList{"Prima", "Seconda", "Terza", kEnd}
-                                  << QStringList{};
+    // clang-format off
+    QTest::newRow("stored_3_1_2")
+        << QStringList{"3:Terza", "1:Prima", "2:Seconda"}
+        << QStringList{"Prima", "Seconda", "Terza", kEnd}
+        << QStringList{};
     QTest::newRow("duplicate_number_first_wins")
         << QStringList{"1:Prima", "2:Seconda A", "2:Seconda B"}
-        << QStringList{"Prima", "Seconda A", kEnd} << QStringList{};
-    QTest::newRow("gap_ends_the_quiz") << QStringList{"1:Prima", "2:Seconda", "4:Quarta"}
-                                       << QStringList{"Prima", "Seconda", kEnd} << QStringList{};
-    QTest::newRow("no_record_1") << QStringList{"2:Seconda", "3:Terza"} << QStringList{kEnd}
-                                 << QStringList{};
+        << QStringList{"Prima", "Seconda A", kEnd}
+        << QStringList{};
+    QTest::newRow("gap_ends_the_quiz")
+        << QStringList{"1:Prima", "2:Seconda", "4:Quarta"}
+        << QStringList{"Prima", "Seconda", kEnd}
+        << QStringList{};
+    QTest::newRow("no_record_1")
+        << QStringList{"2:Seconda", "3:Terza"}
+        << QStringList{kEnd}
+        << QStringList{};
     QTest::newRow("number_beyond_16_bits_names_no_question")
         << QStringList{"3:Terza", "65537:Falsa", "1:Prima", "2:Seconda"}
-        << QStringList{"Prima", "Seconda", "Terza", kEnd} << QStringList{};
+        << QStringList{"Prima", "Seconda", "Terza", kEnd}
+        << QStringList{};
     QTest::newRow("empty_text_repeats_the_question_before")
-        << QStringList{"1:Prima", "2:#empty"} << QStringList{"Prima", "Prima", kEnd}
+        << QStringList{"1:Prima", "2:#empty"}
+        << QStringList{"Prima", "Prima", kEnd}
         << QStringList{};
     QTest::newRow("short_record_skipped")
-        << QStringList{"1:Prima", "2:#short", "3:Terza"} << QStringList{"Prima", "Terza", kEnd}
+        << QStringList{"1:Prima", "2:#short", "3:Terza"}
+        << QStringList{"Prima", "Terza", kEnd}
         << QStringList{"La domanda 2 (riga 2) non si può leggere: il testo è lungo 300 invece "
-                       "di almeno 520 caratteri" +
-                       skipped};
+                       "di almeno 520 caratteri" + skipped};
     QTest::newRow("text_missing_at_the_end")
-        << QStringList{"1:Prima", "2:#none"} << QStringList{"Prima", kEnd}
-        << QStringList{"La domanda 2 (riga 2) non si può leggere: manca il testo della domanda" +
-                       skipped};
+        << QStringList{"1:Prima", "2:#none"}
+        << QStringList{"Prima", kEnd}
+        << QStringList{"La domanda 2 (riga 2) non si può leggere: manca il testo della domanda"
+                       + skipped};
     // Number then text, strictly: the next line's number becomes the text of record 2.
     QTest::newRow("line_with_one_item_shifts_the_pairs")
-        << QStringList{"1:Prima", "2:#none", "3:Terza"} << QStringList{"Prima", kEnd}
+        << QStringList{"1:Prima", "2:#none", "3:Terza"}
+        << QStringList{"Prima", kEnd}
         << QStringList{"La domanda 2 (riga 2) non si può leggere: il testo è lungo 1 invece di "
-                       "almeno 520 caratteri" +
-                       skipped};
+                       "almeno 520 caratteri" + skipped};
     // Unreadable records that follow one another are skipped with one message.
     QTest::newRow("run_of_unreadable_records")
-        << QStringList{"1:Prima", "2:#short", "3:#short", "4:#none"} << QStringList{"Prima", kEnd}
+        << QStringList{"1:Prima", "2:#short", "3:#short", "4:#none"}
+        << QStringList{"Prima", kEnd}
         << QStringList{"Le domande da 2 a 4 (righe 2-4) non si possono leggere e vengono "
                        "saltate."};
     QTest::newRow("runs_apart_one_message_each")
         << QStringList{"1:#short", "2:Seconda", "3:#short", "4:#short", "5:Quinta"}
         << QStringList{"Seconda", "Quinta", kEnd}
         << QStringList{"La domanda 1 (riga 1) non si può leggere: il testo è lungo 300 invece "
-                       "di almeno 520 caratteri" +
-                           skipped,
+                       "di almeno 520 caratteri" + skipped,
                        "Le domande da 3 a 4 (righe 3-4) non si possono leggere e vengono "
                        "saltate."};
+    // clang-format on
 }
 
 void TestRecordCycle::playOrder()
@@ -223,18 +234,14 @@ void TestRecordCycle::absentAnswers_data()
 {
     QTest::addColumn<QString>("present");
     QTest::addColumn<QString>("visible");
-    QTest::newRow("all_present") << "YYYYY"
-                                 << "12345";
-    QTest::newRow("third_absent_hides_3_to_5") << "YYNYY"
-                                               << "12";
-    QTest::newRow("fourth_absent_hides_4_and_5") << "YYYNY"
-                                                 << "123";
-    QTest::newRow("fifth_absent") << "YYYYN"
-                                  << "1234";
-    QTest::newRow("blank_counts_as_absent") << "YYY Y"
-                                            << "123";
-    QTest::newRow("first_two_are_never_hidden") << "NNYYY"
-                                                << "12345";
+    // clang-format off
+    QTest::newRow("all_present")                 << "YYYYY" << "12345";
+    QTest::newRow("third_absent_hides_3_to_5")   << "YYNYY" << "12";
+    QTest::newRow("fourth_absent_hides_4_and_5") << "YYYNY" << "123";
+    QTest::newRow("fifth_absent")                << "YYYYN" << "1234";
+    QTest::newRow("blank_counts_as_absent")      << "YYY Y" << "123";
+    QTest::newRow("first_two_are_never_hidden")  << "NNYYY" << "12345";
+    // clang-format on
 }
 
 void TestRecordCycle::absentAnswers()
@@ -264,16 +271,18 @@ void TestRecordCycle::pictureStep_data()
     QTest::addColumn<bool>("pictureWithAnswers");
     QTest::addColumn<bool>("timerAfter");
     QTest::addColumn<double>("factor"); // the player's time factor
-    QTest::newRow("timed_picture") << "Y"
-                                   << "foto.png" << true << false << false << 1.0;
-    QTest::newRow("timed_picture_double_time") << "Y"
-                                               << "foto.png" << true << false << false << 2.0;
-    QTest::newRow("timed_with_blank_field") << "Y"
-                                            << "" << false << false << true << 1.0;
-    QTest::newRow("timed_with_missing_file") << "Y"
-                                             << "manca.png" << false << false << true << 1.0;
-    QTest::newRow("untimed_picture") << "N"
-                                     << "foto.png" << false << true << false << 2.0;
+    // clang-format off
+    QTest::newRow("timed_picture")
+        << "Y" << "foto.png"  << true  << false << false << 1.0;
+    QTest::newRow("timed_picture_double_time")
+        << "Y" << "foto.png"  << true  << false << false << 2.0;
+    QTest::newRow("timed_with_blank_field")
+        << "Y" << ""          << false << false << true  << 1.0;
+    QTest::newRow("timed_with_missing_file")
+        << "Y" << "manca.png" << false << false << true  << 1.0;
+    QTest::newRow("untimed_picture")
+        << "N" << "foto.png"  << false << true  << false << 2.0;
+    // clang-format on
 }
 
 void TestRecordCycle::pictureStep()
@@ -450,15 +459,24 @@ void TestRecordCycle::fileChangedBetweenQuestions_data()
     QTest::addColumn<QStringList>("played");      // from the second question on
 
     // Question texts are padded to one width: the replacement has the first file's size.
+    // clang-format off
     QTest::newRow("same_size_and_time_not_read_again")
-        << QStringList{"1:Prima", "2:Diversa"} << 0 << QStringList{"Seconda", kEnd};
+        << QStringList{"1:Prima", "2:Diversa"}
+        << 0
+        << QStringList{"Seconda", kEnd};
     QTest::newRow("other_time_read_again")
-        << QStringList{"1:Prima", "2:Diversa"} << 2 << QStringList{"Diversa", kEnd};
-    QTest::newRow("other_size_read_again") << QStringList{"1:Prima", "2:Cambiata", "3:Terza"} << 0
-                                           << QStringList{"Cambiata", "Terza", kEnd};
+        << QStringList{"1:Prima", "2:Diversa"}
+        << 2
+        << QStringList{"Diversa", kEnd};
+    QTest::newRow("other_size_read_again")
+        << QStringList{"1:Prima", "2:Cambiata", "3:Terza"}
+        << 0
+        << QStringList{"Cambiata", "Terza", kEnd};
     QTest::newRow("records_moved_read_again")
-        << QStringList{"2:Nuova seconda", "1:Prima", "3:Terza"} << -2
+        << QStringList{"2:Nuova seconda", "1:Prima", "3:Terza"}
+        << -2
         << QStringList{"Nuova seconda", "Terza", kEnd};
+    // clang-format on
 }
 
 void TestRecordCycle::fileChangedBetweenQuestions()
@@ -498,11 +516,16 @@ void TestRecordCycle::soundCue_data()
     const QStringList settings{"Notify=0", "Wait=1", "Shareable=0"};
     const QStringList start{"Command=Open", "Command=Play"};
 
-    QTest::newRow("forty_blanks_no_sound") << ""
-                                           << "" << QStringList{} << "";
+    // clang-format off
+    QTest::newRow("forty_blanks_no_sound")
+        << ""
+        << ""
+        << QStringList{}
+        << "";
     QTest::newRow("wav_in_capitals")
         << ""
-        << "BELL.WAV" << settings + QStringList{"DeviceType=WaveAudio", "FileName=bell.wav"} + start
+        << "BELL.WAV"
+        << settings + QStringList{"DeviceType=WaveAudio", "FileName=bell.wav"} + start
         << "WaveAudio";
     QTest::newRow("leading_blank_kept")
         << ""
@@ -511,7 +534,8 @@ void TestRecordCycle::soundCue_data()
         << "WaveAudio";
     // One letter for one: not "i" and a combining dot, which no typed file name holds.
     QTest::newRow("dotted_capital_i_lowered_to_i")
-        << "" << QStringLiteral("\u0130ZMIR.WAV")
+        << ""
+        << QStringLiteral("\u0130ZMIR.WAV")
         << settings + QStringList{"DeviceType=WaveAudio", "FileName=izmir.wav"} + start
         << "WaveAudio";
     QTest::newRow("mid_is_a_sequencer")
@@ -521,10 +545,15 @@ void TestRecordCycle::soundCue_data()
         << "Sequencer";
     QTest::newRow("midi_keeps_the_device_type_before")
         << "bell.wav"
-        << "tune.midi" << settings + QStringList{"FileName=tune.midi"} + start << "WaveAudio";
+        << "tune.midi"
+        << settings + QStringList{"FileName=tune.midi"} + start
+        << "WaveAudio";
     QTest::newRow("mp3_keeps_the_device_type_before")
         << "tune.mid"
-        << "song.mp3" << settings + QStringList{"FileName=song.mp3"} + start << "Sequencer";
+        << "song.mp3"
+        << settings + QStringList{"FileName=song.mp3"} + start
+        << "Sequencer";
+    // clang-format on
 }
 
 void TestRecordCycle::soundCue()

@@ -115,17 +115,19 @@ void TestRecordFormat::rightAnswer_data()
 {
     QTest::addColumn<QString>("rest");
     QTest::addColumn<int>("expected");
-    QTest::newRow("blank_then_3") << " 3" << 3;
-    QTest::newRow("3_then_two_blanks") << "3  " << 3;
-    QTest::newRow("1_blank_2") << "1 2" << 12;
-    QTest::newRow("2.5_to_even") << "2.5" << 2;
-    QTest::newRow("3.5_to_even") << "3.5" << 4;
-    QTest::newRow("exactly_520_characters") << "" << 0;
-    QTest::newRow("letters") << "x" << 0;
-    QTest::newRow("digit_then_letter") << "4b" << 4;
-    QTest::newRow("negative") << "-2" << -2;
-    QTest::newRow("beyond_16_bits") << "99999" << 32767;
-    QTest::newRow("below_16_bits") << "-99999" << -32768;
+    // clang-format off
+    QTest::newRow("blank_then_3")           << " 3"     <<      3;
+    QTest::newRow("3_then_two_blanks")      << "3  "    <<      3;
+    QTest::newRow("1_blank_2")              << "1 2"    <<     12;
+    QTest::newRow("2.5_to_even")            << "2.5"    <<      2;
+    QTest::newRow("3.5_to_even")            << "3.5"    <<      4;
+    QTest::newRow("exactly_520_characters") << ""       <<      0;
+    QTest::newRow("letters")                << "x"      <<      0;
+    QTest::newRow("digit_then_letter")      << "4b"     <<      4;
+    QTest::newRow("negative")               << "-2"     <<     -2;
+    QTest::newRow("beyond_16_bits")         << "99999"  <<  32767;
+    QTest::newRow("below_16_bits")          << "-99999" << -32768;
+    // clang-format on
 }
 
 void TestRecordFormat::rightAnswer()
@@ -147,17 +149,16 @@ void TestRecordFormat::yesNoRule_data()
     QTest::addColumn<QString>("expected");
     for (int position : {1, 5, 6, 11, 16, 17, 18}) {
         const QByteArray at = QByteArray::number(position);
-        QTest::newRow("Y_at_" + at) << position << "Y"
-                                    << "Y";
-        QTest::newRow("lower_y_at_" + at) << position << "y"
-                                          << "N";
-        QTest::newRow("blank_at_" + at) << position << " "
-                                        << "N";
+        // clang-format off
+        QTest::newRow("Y_at_" + at)       << position << "Y" << "Y";
+        QTest::newRow("lower_y_at_" + at) << position << "y" << "N";
+        QTest::newRow("blank_at_" + at)   << position << " " << "N";
+        // clang-format on
     }
-    QTest::newRow("N_at_17") << 17 << "N"
-                             << "N";
-    QTest::newRow("digit_at_18") << 18 << "1"
-                                 << "N";
+    // clang-format off
+    QTest::newRow("N_at_17")     << 17 << "N" << "N";
+    QTest::newRow("digit_at_18") << 18 << "1" << "N";
+    // clang-format on
 }
 
 void TestRecordFormat::yesNoRule()
@@ -187,27 +188,15 @@ void TestRecordFormat::modeRule_data()
     QTest::addColumn<QString>("before"); // "" = unset
     QTest::addColumn<QString>("character");
     QTest::addColumn<QString>("expected"); // "" = unset
-    QTest::newRow("A") << ""
-                       << "A"
-                       << "A";
-    QTest::newRow("N") << "Y"
-                       << "N"
-                       << "N";
-    QTest::newRow("Y") << "A"
-                       << "Y"
-                       << "Y";
-    QTest::newRow("B_after_A_keeps_A") << "A"
-                                       << "B"
-                                       << "A";
-    QTest::newRow("lower_a_after_N_keeps_N") << "N"
-                                             << "a"
-                                             << "N";
-    QTest::newRow("blank_after_Y_keeps_Y") << "Y"
-                                           << " "
-                                           << "Y";
-    QTest::newRow("B_at_start_stays_unset") << ""
-                                            << "B"
-                                            << "";
+    // clang-format off
+    QTest::newRow("A")                       << ""  << "A" << "A";
+    QTest::newRow("N")                       << "Y" << "N" << "N";
+    QTest::newRow("Y")                       << "A" << "Y" << "Y";
+    QTest::newRow("B_after_A_keeps_A")       << "A" << "B" << "A";
+    QTest::newRow("lower_a_after_N_keeps_N") << "N" << "a" << "N";
+    QTest::newRow("blank_after_Y_keeps_Y")   << "Y" << " " << "Y";
+    QTest::newRow("B_at_start_stays_unset")  << ""  << "B" << "";
+    // clang-format on
 }
 
 void TestRecordFormat::modeRule()
@@ -247,9 +236,11 @@ void TestRecordFormat::emptyTextChangesNothing()
 void TestRecordFormat::shortTextChangesNothing_data()
 {
     QTest::addColumn<int>("length");
-    QTest::newRow("one_character") << 1;
+    // clang-format off
+    QTest::newRow("one_character")      <<   1;
     QTest::newRow("cut_in_the_answers") << 200;
-    QTest::newRow("one_short_of_520") << 519;
+    QTest::newRow("one_short_of_520")   << 519;
+    // clang-format on
 }
 
 void TestRecordFormat::shortTextChangesNothing()

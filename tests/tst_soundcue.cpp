@@ -112,15 +112,21 @@ void SoundCueTest::playsWhatIsOpened_data()
     QTest::addColumn<QString>("deviceType");
     QTest::addColumn<SoundCue::Opened>("opened");
 
-    QTest::newRow("16-bit wave") << path("tone.wav") << "WaveAudio" << SoundCue::Opened::Wave;
-    QTest::newRow("8-bit wave") << path("tone8.wav") << "WaveAudio" << SoundCue::Opened::Wave;
-    QTest::newRow("midi") << path("tune.mid") << "Sequencer" << SoundCue::Opened::Midi;
+    // clang-format off
+    QTest::newRow("16-bit wave")
+        << path("tone.wav")                    << "WaveAudio" << SoundCue::Opened::Wave;
+    QTest::newRow("8-bit wave")
+        << path("tone8.wav")                   << "WaveAudio" << SoundCue::Opened::Wave;
+    QTest::newRow("midi")
+        << path("tune.mid")                    << "Sequencer" << SoundCue::Opened::Midi;
     // Its data chunk says a second: the half that is there plays.
-    QTest::newRow("wave cut in half") << path("half.wav") << "WaveAudio" << SoundCue::Opened::Wave;
-    QTest::newRow("sample bell") << VELMO_EXAMPLES "/Suoni/Campana.WAV"
-                                 << "WaveAudio" << SoundCue::Opened::Wave;
-    QTest::newRow("sample melody") << VELMO_EXAMPLES "/Suoni/Melodia.MID"
-                                   << "Sequencer" << SoundCue::Opened::Midi;
+    QTest::newRow("wave cut in half")
+        << path("half.wav")                    << "WaveAudio" << SoundCue::Opened::Wave;
+    QTest::newRow("sample bell")
+        << VELMO_EXAMPLES "/Suoni/Campana.WAV" << "WaveAudio" << SoundCue::Opened::Wave;
+    QTest::newRow("sample melody")
+        << VELMO_EXAMPLES "/Suoni/Melodia.MID" << "Sequencer" << SoundCue::Opened::Midi;
+    // clang-format on
 }
 
 void SoundCueTest::playsWhatIsOpened()
@@ -147,8 +153,10 @@ void SoundCueTest::longSoundStops_data()
     QTest::addColumn<bool>("openAnother");
     // While a ten-second tone plays, the cue is closed, or the next sound is opened (and not
     // played).
-    QTest::newRow("closed") << false;
+    // clang-format off
+    QTest::newRow("closed")         << false;
     QTest::newRow("another_opened") << true;
+    // clang-format on
 }
 
 void SoundCueTest::longSoundStops()
@@ -201,19 +209,21 @@ void SoundCueTest::badFileStaysSilentAndNextOnePlays_data()
     // A valid tone at the start of a file beyond the size the cue reads.
     QVERIFY(QFile::resize(writeFile(path("big.wav"), wave), qint64(40) * 1024 * 1024));
 
-    QTest::newRow("missing") << path("nowhere.wav") << "WaveAudio";
-    QTest::newRow("other case") << path("bell.wav") << "WaveAudio";
-    QTest::newRow("empty") << path("empty.wav") << "WaveAudio";
-    QTest::newRow("truncated wave") << path("truncated.wav") << "WaveAudio";
+    // clang-format off
+    QTest::newRow("missing")             << path("nowhere.wav")   << "WaveAudio";
+    QTest::newRow("other case")          << path("bell.wav")      << "WaveAudio";
+    QTest::newRow("empty")               << path("empty.wav")     << "WaveAudio";
+    QTest::newRow("truncated wave")      << path("truncated.wav") << "WaveAudio";
     QTest::newRow("unknown wave format") << path("badformat.wav") << "WaveAudio";
-    QTest::newRow("corrupt midi") << path("corrupt.mid") << "Sequencer";
+    QTest::newRow("corrupt midi")        << path("corrupt.mid")   << "Sequencer";
     // The synthesizer refuses a track shorter than its header says.
-    QTest::newRow("midi cut in half") << path("half.mid") << "Sequencer";
-    QTest::newRow("text as wave") << path("notes.wav") << "WaveAudio";
-    QTest::newRow("text by content") << path("notes.wav") << "";
-    QTest::newRow("folder") << path("folder.wav") << "WaveAudio";
-    QTest::newRow("pipe") << path("pipe.wav") << "WaveAudio";
-    QTest::newRow("too big") << path("big.wav") << "WaveAudio";
+    QTest::newRow("midi cut in half")    << path("half.mid")      << "Sequencer";
+    QTest::newRow("text as wave")        << path("notes.wav")     << "WaveAudio";
+    QTest::newRow("text by content")     << path("notes.wav")     << "";
+    QTest::newRow("folder")              << path("folder.wav")    << "WaveAudio";
+    QTest::newRow("pipe")                << path("pipe.wav")      << "WaveAudio";
+    QTest::newRow("too big")             << path("big.wav")       << "WaveAudio";
+    // clang-format on
 }
 
 void SoundCueTest::badFileStaysSilentAndNextOnePlays()
@@ -247,14 +257,16 @@ void SoundCueTest::deviceTypeKeptOrContentDecides_data()
     writeFile(path("notes.mp3"), "not a sound");
 
     using O = SoundCue::Opened;
-    QTest::newRow("wave kept, wave content") << "WaveAudio" << path("tone.snd") << O::Wave;
-    QTest::newRow("wave kept, midi content") << "WaveAudio" << path("tune.midi") << O::Nothing;
+    // clang-format off
+    QTest::newRow("wave kept, wave content")      << "WaveAudio" << path("tone.snd")  << O::Wave;
+    QTest::newRow("wave kept, midi content")      << "WaveAudio" << path("tune.midi") << O::Nothing;
     QTest::newRow("sequencer kept, midi content") << "Sequencer" << path("tune.midi") << O::Midi;
-    QTest::newRow("sequencer kept, wave content") << "Sequencer" << path("tone.snd") << O::Nothing;
-    QTest::newRow("lower-case sequencer kept") << "sequencer" << path("tune.midi") << O::Midi;
-    QTest::newRow("none, wave content") << QString() << path("tone.snd") << O::Wave;
-    QTest::newRow("none, midi content") << QString() << path("tune.midi") << O::Midi;
-    QTest::newRow("none, not a sound") << QString() << path("notes.mp3") << O::Nothing;
+    QTest::newRow("sequencer kept, wave content") << "Sequencer" << path("tone.snd")  << O::Nothing;
+    QTest::newRow("lower-case sequencer kept")    << "sequencer" << path("tune.midi") << O::Midi;
+    QTest::newRow("none, wave content")           << QString()   << path("tone.snd")  << O::Wave;
+    QTest::newRow("none, midi content")           << QString()   << path("tune.midi") << O::Midi;
+    QTest::newRow("none, not a sound")            << QString()   << path("notes.mp3") << O::Nothing;
+    // clang-format on
 }
 
 void SoundCueTest::deviceTypeKeptOrContentDecides()
@@ -283,9 +295,11 @@ void SoundCueTest::commandNamesIgnoreCase_data()
 {
     QTest::addColumn<QStringList>("openPlayClose");
 
+    // clang-format off
     QTest::newRow("upper case") << QStringList{"OPEN", "PLAY", "CLOSE"};
     QTest::newRow("lower case") << QStringList{"open", "play", "close"};
     QTest::newRow("mixed case") << QStringList{"oPeN", "pLaY", "Close"};
+    // clang-format on
 }
 
 void SoundCueTest::commandNamesIgnoreCase()

@@ -46,8 +46,12 @@ void SoundCueNoDeviceTest::silentWithoutOutput_data()
     QTest::addColumn<QString>("diskFile");
 
     // SDL does not start at all, or starts but cannot open its output file.
-    QTest::newRow("unknown driver") << QByteArray("velmo-no-such-driver") << QString();
-    QTest::newRow("output cannot open") << QByteArray("disk") << path("missing/output.raw");
+    // clang-format off
+    QTest::newRow("unknown driver")
+        << QByteArray("velmo-no-such-driver") << QString();
+    QTest::newRow("output cannot open")
+        << QByteArray("disk")                 << path("missing/output.raw");
+    // clang-format on
 }
 
 void SoundCueNoDeviceTest::silentWithoutOutput()

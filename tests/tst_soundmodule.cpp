@@ -62,9 +62,11 @@ void SoundModuleTest::withoutUsableModuleEveryCommandDoesNothing_data()
     Dl_info qtCore{};
     QVERIFY(dladdr(reinterpret_cast<void*>(&qVersion), &qtCore) != 0);
 
-    QTest::newRow("missing") << path("nowhere/velmo_sound.so");
-    QTest::newRow("not a library") << path("velmo_sound.so");
+    // clang-format off
+    QTest::newRow("missing")                   << path("nowhere/velmo_sound.so");
+    QTest::newRow("not a library")             << path("velmo_sound.so");
     QTest::newRow("library of something else") << QString::fromLocal8Bit(qtCore.dli_fname);
+    // clang-format on
 }
 
 void SoundModuleTest::withoutUsableModuleEveryCommandDoesNothing()

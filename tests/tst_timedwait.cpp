@@ -140,27 +140,30 @@ QString TestTimedWait::timedAnswerQuiz(const QString& seconds, const QString& na
 void TestTimedWait::countdown_data()
 {
     QTest::addColumn<QString>("seconds");
-    QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<double>("endsAt");
     QTest::addColumn<double>("factor");
+    QTest::addColumn<double>("endsAt");
+    QTest::addColumn<QStringList>("texts");
     // "0" at the start, then one tick a second; the judging puts it away when the wait ends.
-    QTest::newRow("five") << "   5" << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"}
-                          << 6.0 << 1.0;
-    QTest::newRow("zero_blank_field") << "    " << QStringList{"0@0", "0@1"} << 1.0 << 1.0;
-    QTest::newRow("minus_one_ends_at_once") << "  -1" << QStringList{"0@0"} << 0.0 << 1.0;
-    QTest::newRow("two_and_a_half_in_italian")
-        << " 2.5" << QStringList{"0@0", "2,5@1", "1,5@2", "0,5@3"} << 3.5 << 1.0;
+    // clang-format off
+    QTest::newRow("five")                      << "   5" << 1.0 << 6.0
+        << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"};
+    QTest::newRow("zero_blank_field")          << "    " << 1.0 << 1.0
+        << QStringList{"0@0", "0@1"};
+    QTest::newRow("minus_one_ends_at_once")    << "  -1" << 1.0 << 0.0
+        << QStringList{"0@0"};
+    QTest::newRow("two_and_a_half_in_italian") << " 2.5" << 1.0 << 3.5
+        << QStringList{"0@0", "2,5@1", "1,5@2", "0,5@3"};
     // A time factor stretches the time only; the extra second stays one second.
-    QTest::newRow("factor_one_and_a_half")
-        << "   5" << QStringList{"0@0",   "7,5@1", "6,5@2", "5,5@3", "4,5@4",
-                                 "3,5@5", "2,5@6", "1,5@7", "0,5@8"}
-        << 8.5 << 1.5;
-    QTest::newRow("factor_two") << "   3" << QStringList{"0@0", "6@1", "5@2", "4@3",
-                                                         "3@4", "2@5", "1@6", "0@7"}
-                                << 7.0 << 2.0;
-    QTest::newRow("factor_on_a_fraction")
-        << " 2.5" << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"} << 6.0 << 2.0;
-    QTest::newRow("factor_on_zero") << "   0" << QStringList{"0@0", "0@1"} << 1.0 << 3.0;
+    QTest::newRow("factor_one_and_a_half")     << "   5" << 1.5 << 8.5
+        << QStringList{"0@0", "7,5@1", "6,5@2", "5,5@3", "4,5@4",
+                       "3,5@5", "2,5@6", "1,5@7", "0,5@8"};
+    QTest::newRow("factor_two")                << "   3" << 2.0 << 7.0
+        << QStringList{"0@0", "6@1", "5@2", "4@3", "3@4", "2@5", "1@6", "0@7"};
+    QTest::newRow("factor_on_a_fraction")      << " 2.5" << 2.0 << 6.0
+        << QStringList{"0@0", "5@1", "4@2", "3@3", "2@4", "1@5", "0@6"};
+    QTest::newRow("factor_on_zero")            << "   0" << 3.0 << 1.0
+        << QStringList{"0@0", "0@1"};
+    // clang-format on
 }
 
 void TestTimedWait::countdown()
@@ -182,22 +185,24 @@ void TestTimedWait::timeFactorText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("factor"); // 0 = refused
-    QTest::newRow("point") << "1.5" << 1.5;
-    QTest::newRow("comma") << "1,5" << 1.5;
-    QTest::newRow("whole") << "2" << 2.0;
-    QTest::newRow("largest") << "10" << 10.0;
-    QTest::newRow("below_one") << "0,75" << 0.75;
-    QTest::newRow("blanks_around") << " 2 " << 2.0;
-    QTest::newRow("zero") << "0" << 0.0;
-    QTest::newRow("zero_fraction") << "0.0" << 0.0;
-    QTest::newRow("beyond_ten") << "10.5" << 0.0;
-    QTest::newRow("negative") << "-2" << 0.0;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("word") << "doppio" << 0.0;
-    QTest::newRow("two_marks") << "1.5.2" << 0.0;
-    QTest::newRow("exponent") << "1e1" << 0.0;
-    QTest::newRow("no_digit_after_mark") << "2," << 0.0;
-    QTest::newRow("infinity") << "inf" << 0.0;
+    // clang-format off
+    QTest::newRow("point")               << "1.5"    << 1.5;
+    QTest::newRow("comma")               << "1,5"    << 1.5;
+    QTest::newRow("whole")               << "2"      << 2.0;
+    QTest::newRow("largest")             << "10"     << 10.0;
+    QTest::newRow("below_one")           << "0,75"   << 0.75;
+    QTest::newRow("blanks_around")       << " 2 "    << 2.0;
+    QTest::newRow("zero")                << "0"      << 0.0;
+    QTest::newRow("zero_fraction")       << "0.0"    << 0.0;
+    QTest::newRow("beyond_ten")          << "10.5"   << 0.0;
+    QTest::newRow("negative")            << "-2"     << 0.0;
+    QTest::newRow("empty")               << ""       << 0.0;
+    QTest::newRow("word")                << "doppio" << 0.0;
+    QTest::newRow("two_marks")           << "1.5.2"  << 0.0;
+    QTest::newRow("exponent")            << "1e1"    << 0.0;
+    QTest::newRow("no_digit_after_mark") << "2,"     << 0.0;
+    QTest::newRow("infinity")            << "inf"    << 0.0;
+    // clang-format on
 }
 
 void TestTimedWait::timeFactorText()
@@ -226,12 +231,14 @@ void TestTimedWait::tickPendingWhenWaitBegins_data()
     // Timer1 has ticked since start-up, or through the wait a new quiz interrupts: its next
     // tick would fall a moment after the wait begins. The countdown still starts at "0" and
     // shows the full time a second later.
+    // clang-format off
     QTest::newRow("first_quiz_after_start_up")
         << "   3" << false << QStringList{"0@0", "3@1", "2@2", "1@3", "0@4"} << 4.0;
     QTest::newRow("first_quiz_two_and_a_half")
-        << " 2.5" << false << QStringList{"0@0", "2,5@1", "1,5@2", "0,5@3"} << 3.5;
+        << " 2.5" << false << QStringList{"0@0", "2,5@1", "1,5@2", "0,5@3"}  << 3.5;
     QTest::newRow("opened_inside_a_wait")
-        << "   3" << true << QStringList{"0@0", "3@1", "2@2", "1@3", "0@4"} << 4.0;
+        << "   3" << true  << QStringList{"0@0", "3@1", "2@2", "1@3", "0@4"} << 4.0;
+    // clang-format on
 }
 
 void TestTimedWait::tickPendingWhenWaitBegins()
@@ -294,9 +301,11 @@ void TestTimedWait::timeOutConfirmsAutomatically()
 void TestTimedWait::waitWithoutAutomaticConfirmation_data()
 {
     QTest::addColumn<QString>("answerTimed");
-    QTest::newRow("answer_not_timed") << "N";
+    // clang-format off
+    QTest::newRow("answer_not_timed")        << "N";
     // The timed answer comes after the picture; its automatic confirmation is not armed yet.
     QTest::newRow("answer_timed_afterwards") << "Y";
+    // clang-format on
 }
 
 void TestTimedWait::waitWithoutAutomaticConfirmation()
@@ -334,15 +343,18 @@ void TestTimedWait::userEndsTheWait_data()
     QTest::addColumn<int>("wrong");
     QTest::addColumn<int>("warnings");
     // A ten-second timed answer; the right answer is 3.
-    QTest::newRow("answer_confirmed_at_2") << "2:3 2:ok" << 2.0 << "RISPOSTA ESATTA" << 1 << 0 << 0;
+    // clang-format off
+    QTest::newRow("answer_confirmed_at_2")
+        << "2:3 2:ok"     << 2.0  << "RISPOSTA ESATTA"     << 1 << 0 << 0;
     QTest::newRow("wrong_answer_confirmed_at_6")
-        << "5:1 6:ok" << 6.0 << "RISPOSTA ERRATA!" << 0 << 1 << 0;
+        << "5:1 6:ok"     << 6.0  << "RISPOSTA ERRATA!"    << 0 << 1 << 0;
     QTest::newRow("confirm_without_answer_then_click_at_4")
-        << "2:ok 4:3" << 4.0 << "RISPOSTA ESATTA" << 1 << 0 << 1;
+        << "2:ok 4:3"     << 4.0  << "RISPOSTA ESATTA"     << 1 << 0 << 1;
     QTest::newRow("clicked_never_confirmed")
-        << "2:3" << 11.0 << "IL TEMPO E' SCADUTO" << 0 << 1 << 0;
+        << "2:3"          << 11.0 << "IL TEMPO E' SCADUTO" << 0 << 1 << 0;
     QTest::newRow("answer_changed_then_confirmed")
-        << "2:1 3:3 4:ok" << 4.0 << "RISPOSTA ESATTA" << 1 << 0 << 0;
+        << "2:1 3:3 4:ok" << 4.0  << "RISPOSTA ESATTA"     << 1 << 0 << 0;
+    // clang-format on
 }
 
 void TestTimedWait::userEndsTheWait()
@@ -398,8 +410,10 @@ void TestTimedWait::warningHeldPastTheDeadline()
 void TestTimedWait::programEndsDuringWait_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("file_esci") << "esci";
+    // clang-format off
+    QTest::newRow("file_esci")     << "esci";
     QTest::newRow("window_closed") << "closed";
+    // clang-format on
 }
 
 void TestTimedWait::programEndsDuringWait()

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes examples/verifica.vlm, the sample record-format quiz.
+"""Writes examples/verifica.vlm, the sample record-format quiz; the one writer of record-format
+quizzes in Python (the end-to-end tests import record() and write_quiz() from here).
 
 Each line holds a record number, a comma and the record text in double quotes; the text is a
 row of fixed-width fields followed by the number of the right answer. The file is Windows text
@@ -85,13 +86,24 @@ QUESTIONS = {
 ORDER = [3, 1, 5, 2, 6, 4]
 
 
+def write_quiz(path, records, order=None):
+    """Writes a quiz file of `records` (number -> record text) in Windows text, one line a
+    record in `order` (the numbers, by default as given); returns the path."""
+    order = list(records) if order is None else order
+    if sorted(order) != sorted(records):
+        raise ValueError("the order must name every record once")
+    if len(str(order[0])) != 1:
+        raise ValueError("the first record must have a one-digit number")
+    path = pathlib.Path(path)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes("".join(f'{n},"{records[n]}"\r\n' for n in order).encode("cp1252"))
+    return path
+
+
 def main():
     root = pathlib.Path(__file__).resolve().parent.parent
     out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "examples" / "verifica.vlm"
-    assert sorted(ORDER) == sorted(QUESTIONS) and len(str(ORDER[0])) == 1
-    lines = [f'{n},"{QUESTIONS[n]}"\r\n' for n in ORDER]
-    out.parent.mkdir(parents=True, exist_ok=True)
-    out.write_bytes("".join(lines).encode("cp1252"))
+    write_quiz(out, QUESTIONS, ORDER)
     print(f"written: {out}")
 
 

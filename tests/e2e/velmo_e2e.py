@@ -10,6 +10,7 @@ accessibility bus, as a screen reader does. A screenshot of each step goes into 
 
 import argparse
 import os
+import pathlib
 import re
 import shutil
 import sys
@@ -17,6 +18,10 @@ import traceback
 
 from desktop import Desktop, Failure, check, describe, descendants, find, showing, states_of
 import look
+
+# The record-format quiz writer in tools/.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
+import make_record_quiz  # noqa: E402
 
 TITLE = "VELMO  2002 - gli autori di VELMO"
 X_TITLE = "^VELMO  2002 - gli autori di VELMO$"
@@ -190,7 +195,11 @@ def line_quiz(v, args):
         if number == 1:
             check(v.picture() == "colosseo.bmp", f"picture of question 1: {v.picture()!r}")
             check(v.countdown() is None, f"a countdown in a line-format quiz: {v.countdown()}")
+            # The dump holds the question and its answers as a screen reader reads them.
             tree = v.dump("tree-question")
+            for line in [f"label {text!r}", *(f"radio button {a!r}" for a in answers)]:
+                check(any(row.strip().startswith(line) for row in tree),
+                      f"the tree dump lacks {line}")
             unnamed = unnamed_controls(v.main())
             check(not unnamed, "controls without a name:\n" + "\n".join(unnamed))
         v.click(v.answer(chosen))
@@ -213,26 +222,17 @@ def line_quiz(v, args):
     check("Conferma la risposta" not in v.buttons(), f"buttons at the end: {v.buttons()}")
     v.expect_tallies(right, wrong)
     v.shot("summary")
-    check(tree, "no tree dump")
-
-
-def record_line(number, question, answers, right, mode="A", answer_seconds=0):
-    """One line of a record-format quiz: the number and the 520-character record, quoted."""
-    present = "".join("Y" if i < len(answers) else "N" for i in range(5))
-    timed = "Y" if answer_seconds else "N"
-    record = (present + "YYYYYY" + "000" + mode + "N" + "N" + timed + "   0"
-              + f"{answer_seconds:4d}" + " " * 24 + " " * 40 + " " * 40
-              + "".join(a.ljust(48) for a in (answers + [""] * 5)[:5])
-              + question.ljust(120) + " " * 30 + str(right))
-    return f'{number},"{record}"\r\n'
 
 
 def write_record_quiz(path, answer_seconds):
-    with open(path, "w", encoding="utf-8", newline="") as out:
-        out.write(record_line(1, "Quanto fa 2+2?", ["3", "4", "5"], 2))
-        out.write(record_line(2, "Qual è la capitale della Francia?", ["Lione", "Parigi"], 2,
-                              answer_seconds=answer_seconds))
-    return path
+    """Two record-format questions judged in mode "A"; the second must be answered within
+    `answer_seconds`."""
+    record = make_record_quiz.record
+    return str(make_record_quiz.write_quiz(path, {
+        1: record("Quanto fa 2+2?", ["3", "4", "5"], 2, mode="A"),
+        2: record("Qual è la capitale della Francia?", ["Lione", "Parigi"], 2, mode="A",
+                  answer_seconds=answer_seconds),
+    }))
 
 
 def record_timed(v, args):

@@ -159,9 +159,12 @@ void TestAbout::resourcesLoad_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("icon") << QString::fromLatin1(kVelmoIconPath) << QSize(32, 32);
+    // clang-format off
+    QTest::newRow("icon")
+        << QString::fromLatin1(kVelmoIconPath)         << QSize(32, 32);
     QTest::newRow("start picture")
         << QString::fromLatin1(kVelmoStartPicturePath) << QSize(472, 292);
+    // clang-format on
 }
 
 void TestAbout::resourcesLoad()
@@ -535,10 +538,12 @@ void TestAbout::closingDestroysBox_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("okPresses");
-    QTest::newRow("OK clicked") << QStringLiteral("click") << 1;
-    QTest::newRow("Enter") << QStringLiteral("enter") << 1;
-    QTest::newRow("Esc") << QStringLiteral("escape") << 1;
-    QTest::newRow("close box") << QStringLiteral("close") << 0;
+    // clang-format off
+    QTest::newRow("OK clicked") << QStringLiteral("click")  << 1;
+    QTest::newRow("Enter")      << QStringLiteral("enter")  << 1;
+    QTest::newRow("Esc")        << QStringLiteral("escape") << 1;
+    QTest::newRow("close box")  << QStringLiteral("close")  << 0;
+    // clang-format on
 }
 
 void TestAbout::closingDestroysBox()

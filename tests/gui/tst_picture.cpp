@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "tests/support/FakeScreen.h"
+#include "tests/support/RecordQuiz.h"
 #include "tests/support/TestFiles.h"
 
 #include <QGroupBox>
@@ -36,7 +37,9 @@ private:
     QImage drawn() const { return frame4()->grab().toImage(); }
     // Frame4 as drawn when Picture1, where it stands, holds the whole decoded picture.
     QImage drawnFromWholeDecode(const QString& path) const;
-    void centre();
+    // Opens a one-question quiz of the format given ("line" or "record") that shows the picture
+    // at `path`, which the player places as that format does.
+    void showThroughPlayer(const QString& format, const QString& path);
     FakeSound m_sound;
     Form1* m_form = nullptr;
     QTemporaryDir m_dir;
@@ -67,13 +70,23 @@ QImage TestPicture::drawnFromWholeDecode(const QString& path) const
     return drawn();
 }
 
-// The line-format placing: centred in Frame4, in whole pixels.
-void TestPicture::centre()
+void TestPicture::showThroughPlayer(const QString& format, const QString& path)
 {
-    const QSize frame = screen().frame4Size();
-    const QSize size = screen().pictureSize();
-    screen().movePicture(QPoint(qRound(float(frame.width() - size.width()) / 2.0f),
-                                qRound(float(frame.height() - size.height()) / 2.0f)));
+    const QString name = QFileInfo(path).fileName();
+    QByteArray quiz;
+    if (format == u"line") {
+        quiz = QStringLiteral("Domanda?\r\n#%1\r\nsi\r\nno\r\n#1\r\n").arg(name).toUtf8();
+    } else {
+        RecordText record;
+        record.picture = name;
+        quiz = recordQuiz({{"1", record.text()}});
+    }
+    QStringList messages;
+    m_form->dialogs().setMessageBoxHandler([&messages](const QString& text) { messages << text; });
+    QVERIFY(m_form->player().openQuiz(writeFile(m_dir.filePath("quiz.vlm"), quiz)));
+    QCOMPARE(messages, QStringList());
+    QVERIFY(screen().caption(Control::lblVelmo).contains(QStringLiteral("Domanda?")));
+    QVERIFY(picture()->isVisible());
 }
 
 void TestPicture::drawnAsAWholeDecode_data()
@@ -81,22 +94,24 @@ void TestPicture::drawnAsAWholeDecode_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("progressive");
-    QTest::addColumn<bool>("centred"); // else at the record-format place
+    QTest::addColumn<QString>("format"); // of the quiz that shows it: "line" centres it
     // Sizes off the JPEG blocks of 8 and 16 pixels, so that the parts start inside a block.
+    // clang-format off
     QTest::newRow("JPEG larger than the frame, centred")
-        << "big.jpg" << QSize(1203, 901) << false << true;
+                                 << "big.jpg"   << QSize(1203, 901) << false << "line";
     QTest::newRow("progressive JPEG larger than the frame, centred")
-        << "big.jpg" << QSize(1001, 777) << true << true;
+                                 << "big.jpg"   << QSize(1001, 777) << true  << "line";
     QTest::newRow("JPEG larger than the frame, at the record place")
-        << "big.jpg" << QSize(1203, 901) << false << false;
+                                 << "big.jpg"   << QSize(1203, 901) << false << "record";
     QTest::newRow("JPEG inside the frame, at the record place")
-        << "small.jpg" << QSize(401, 251) << false << false;
+                                 << "small.jpg" << QSize( 401, 251) << false << "record";
     QTest::newRow("JPEG wider than the frame, centred")
-        << "wide.jpg" << QSize(999, 205) << false << true;
+                                 << "wide.jpg"  << QSize( 999, 205) << false << "line";
     QTest::newRow("PNG larger than the frame, centred")
-        << "big.png" << QSize(1203, 901) << false << true;
+                                 << "big.png"   << QSize(1203, 901) << false << "line";
     QTest::newRow("BMP taller than the frame, at the record place")
-        << "tall.bmp" << QSize(301, 777) << false << false;
+                                 << "tall.bmp"  << QSize( 301, 777) << false << "record";
+    // clang-format on
 }
 
 void TestPicture::drawnAsAWholeDecode()
@@ -104,17 +119,29 @@ void TestPicture::drawnAsAWholeDecode()
     QFETCH(QString, name);
     QFETCH(QSize, size);
     QFETCH(bool, progressive);
-    QFETCH(bool, centred);
+    QFETCH(QString, format);
     const QString path = writePatternPicture(m_dir.filePath(name), size, progressive);
-
-    screen().setVisible(Control::Picture1, false);
-    QVERIFY(screen().loadPicture(path));
+    showThroughPlayer(format, path);
     QCOMPARE(screen().pictureSize(), size);
-    if (centred)
-        centre();
-    else
-        screen().movePicture(screen().picturePlace());
-    screen().setVisible(Control::Picture1, true);
+
+    // A line-format quiz centres the picture in Frame4: its margins differ by a pixel at most; a
+    // record-format quiz puts it where the layout places Picture1.
+    const QRect frame = frame4()->rect();
+    const QRect placed = picture()->geometry();
+    if (format == u"line") {
+        const int left = placed.left() - frame.left();
+        const int right = frame.right() - placed.right();
+        const int top = placed.top() - frame.top();
+        const int bottom = frame.bottom() - placed.bottom();
+        QVERIFY2(qAbs(left - right) <= 1 && qAbs(top - bottom) <= 1,
+                 qPrintable(QStringLiteral("margins: left %1, right %2, top %3, bottom %4")
+                                .arg(left)
+                                .arg(right)
+                                .arg(top)
+                                .arg(bottom)));
+    } else {
+        QCOMPARE(placed.topLeft(), screen().picturePlace());
+    }
 
     // Only the part inside Frame4 is held.
     const QRect shown = frame4()->rect().intersected(picture()->geometry());
@@ -136,7 +163,7 @@ void TestPicture::pixelsHeldOnlyWhileShown()
     const QString path = writePatternPicture(m_dir.filePath("big.jpg"), QSize(1203, 901));
     screen().setVisible(Control::Picture1, false);
     QVERIFY(screen().loadPicture(path));
-    centre();
+    screen().movePicture(QPoint(-300, -200)); // over the whole frame and beyond on every side
     QVERIFY(picture()->pixmap().isNull());
     screen().setVisible(Control::Picture1, true);
     QCOMPARE(picture()->pixmap().size(), screen().frame4Size());
@@ -182,7 +209,7 @@ void TestPicture::refusedAsAWholeDecode()
     // A picture on show stays as it was: size, place, pixels.
     const QString shownPath = writePatternPicture(m_dir.filePath("shown.png"), QSize(300, 200));
     QVERIFY(screen().loadPicture(shownPath));
-    centre();
+    screen().movePicture(QPoint(98, 90)); // inside the frame
     screen().setVisible(Control::Picture1, true);
     const QImage before = drawn();
     const QRect geometry = picture()->geometry();
@@ -293,7 +320,7 @@ void TestPicture::checkedAsTheWindowLoads()
     QCOMPARE(screen().loadPicture(path), shows);
     if (shows) {
         QCOMPARE(screen().pictureSize(), check.size);
-        centre();
+        screen().movePicture(screen().picturePlace());
         screen().setVisible(Control::Picture1, true);
         QVERIFY(!picture()->pixmap().isNull());
     }

@@ -38,7 +38,7 @@
 
 namespace {
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool saveBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -50,7 +50,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 bool writeRecordQuiz(const QString& path, int count)
 {
     const QByteArray bytes = recordQuizBytes(count);
-    return writeFile(path, bytes);
+    return saveBytes(path, bytes);
 }
 
 // A line-format file of `count` questions of five answers, about as long as the records above.
@@ -67,13 +67,13 @@ bool writeLineQuiz(const QString& path, int count)
         block += QStringLiteral("#%1\r\n").arg(1 + n % 5);
         bytes += block.toUtf8();
     }
-    return writeFile(path, bytes);
+    return saveBytes(path, bytes);
 }
 
 // "a,a,a,...": to the checker a record file whose every pair is a warning or two.
 bool writeCommas(const QString& path, qsizetype bytes)
 {
-    return writeFile(path, QByteArray("a,").repeated(bytes / 2));
+    return saveBytes(path, QByteArray("a,").repeated(bytes / 2));
 }
 
 double processorSeconds()
