@@ -205,7 +205,9 @@ void TestWindowOpening::fileGivenAtStartCannotBeOpened_data()
     QTest::newRow("missing")  << "manca.vlm" << "Il file «manca.vlm» non esiste.";
     QTest::newRow("folder")   << "cartella"  << "«cartella» è una cartella, non un quiz.";
     QTest::newRow("picture")  << "cane.jpg"  << "Il file «cane.jpg» non è un quiz: è un'immagine "
-                                                "JPEG. Salvalo come testo (.txt) per usarlo come quiz.";
+                                                "JPEG. Un'immagine si mostra scrivendo il suo nome in "
+                                                "una domanda del quiz: apri il file del quiz, non "
+                                                "l'immagine.";
     // clang-format on
 }
 
