@@ -441,10 +441,10 @@ def keyboard(v, args):
 def blank_answers(v, args):
     """A record whose answers 4 and 5 are blanks marked present, in a run with a time factor:
     the blank answers are named for a screen reader, and the title shows the factor."""
-    quiz = os.path.join(v.work_dir, "vuote.vlm")
-    with open(quiz, "w", encoding="utf-8", newline="") as out:
-        out.write(record_line(1, "Qual è la capitale d'Italia?",
-                              ["Roma", "Milano", "Torino", "", ""], 1))
+    quiz = str(make_record_quiz.write_quiz(os.path.join(v.work_dir, "vuote.vlm"), {
+        1: make_record_quiz.record("Qual è la capitale d'Italia?",
+                                   ["Roma", "Milano", "Torino", "", ""], 1, mode="A"),
+    }))
     v.title = TITLE + " (tempo ×1,5)"
     v.start_window("--tempo", "1,5", quiz)
     v.wait_equal("the answers", v.answers,
