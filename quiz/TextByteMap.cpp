@@ -1,0 +1,98 @@
+#include "quiz/TextByteMap.h"
+
+namespace {
+
+constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
+
+qsizetype utf8Length(unsigned char lead)
+{
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+TextByteMap::TextByteMap(QByteArray bytes, QuizTextEncoding encoding)
+    : m_bytes(std::move(bytes)), m_encoding(encoding)
+{
+    if (m_encoding == QuizTextEncoding::Utf8 && m_bytes.startsWith(kUtf8Bom)) {
+        QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        (void)check(QByteArrayView(m_bytes).sliced(3));
+        m_stepwise = check.hasError();
+    }
+    restart();
+}
+
+void TextByteMap::restart()
+{
+    m_char = 0;
+    m_byte = 0;
+    switch (m_encoding) {
+    case QuizTextEncoding::Utf16LE:
+    case QuizTextEncoding::Utf16BE:
+        m_byte = 2;
+        break;
+    case QuizTextEncoding::Utf8:
+        m_byte = m_bytes.startsWith(kUtf8Bom) ? 3 : 0;
+        break;
+    case QuizTextEncoding::Windows1252:
+        break;
+    }
+    if (m_stepwise)
+        m_decoder = QStringDecoder(QStringDecoder::Utf8);
+}
+
+qsizetype TextByteMap::step()
+{
+    const auto at = [this](qsizetype i) { return static_cast<unsigned char>(m_bytes.at(i)); };
+    const qsizetype n = m_bytes.size();
+    switch (m_encoding) {
+    case QuizTextEncoding::Windows1252:
+        return at(m_byte++) != 0 ? 1 : 0;
+    case QuizTextEncoding::Utf16LE:
+    case QuizTextEncoding::Utf16BE: {
+        if (m_byte + 1 >= n) {
+            m_byte = n;
+            return 0;
+        }
+        const char16_t unit = m_encoding == QuizTextEncoding::Utf16LE
+                                  ? char16_t(at(m_byte) | (at(m_byte + 1) << 8))
+                                  : char16_t((at(m_byte) << 8) | at(m_byte + 1));
+        // The decoder drops a byte-order mark at the start of the text.
+        const bool droppedBom = unit == 0xFEFF && m_byte == 2;
+        m_byte += 2;
+        return unit != 0 && !droppedBom ? 1 : 0;
+    }
+    case QuizTextEncoding::Utf8:
+        break;
+    }
+    if (m_stepwise) {
+        const QString out = m_decoder(QByteArrayView(m_bytes).sliced(m_byte++, 1));
+        return out.size() - out.count(QChar(u'\0'));
+    }
+    const bool afterBom = m_bytes.startsWith(kUtf8Bom) && m_byte == 3;
+    if (afterBom && QByteArrayView(m_bytes).sliced(3).startsWith(kUtf8Bom)) {
+        m_byte += 3;
+        return 0;
+    }
+    const unsigned char lead = at(m_byte);
+    const qsizetype length = utf8Length(lead);
+    m_byte = qMin(n, m_byte + length);
+    if (lead == 0)
+        return 0;
+    return length == 4 ? 2 : 1;
+}
+
+qsizetype TextByteMap::byteAt(qsizetype textPosition)
+{
+    if (textPosition < m_char)
+        restart();
+    while (m_char < textPosition && m_byte < m_bytes.size())
+        m_char += step();
+    return m_byte;
+}
