@@ -65,17 +65,17 @@ bool QuizDocument::read(const QString& path, QString* error)
             problem.problem = QuizFileProblem::NotAQuiz;
     }
     if (problem.problem == QuizFileProblem::None) {
-        QuizChannel channel;
-        channel.openBytes(bytes);
-        if (channel.atEnd())
+        QuizDocument read;
+        read.setBytes(std::move(bytes));
+        if (!read.m_hasItems) {
             problem.problem = QuizFileProblem::Empty;
+        } else {
+            *this = std::move(read);
+            return true;
+        }
     }
-    if (problem.problem != QuizFileProblem::None) {
-        *error = quizFileProblemText(problem, quizFileName(path));
-        return false;
-    }
-    setBytes(std::move(bytes));
-    return true;
+    *error = quizFileProblemText(problem, quizFileName(path));
+    return false;
 }
 
 void QuizDocument::setBytes(QByteArray bytes)
@@ -110,7 +110,8 @@ void QuizDocument::reindex()
     m_textEnd = map.byteAt(channel.text().size());
     m_appendAt = m_textEnd;
     // With nothing to read, the format stays the one the document was made for.
-    if (channel.atEnd())
+    m_hasItems = !channel.atEnd();
+    if (!m_hasItems)
         return;
     m_format = quizFormat(channel) == kRecordFormat ? QuizFormat::Record : QuizFormat::Line;
 

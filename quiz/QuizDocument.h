@@ -162,6 +162,7 @@ private:
     ByteSpan m_trailing;
     qsizetype m_textEnd = 0;  // where the text ends (an end-of-file mark or NULs may follow)
     qsizetype m_appendAt = 0; // where a new question goes
+    bool m_hasItems = false;  // false for a file without a single item
     QList<DocumentNote> m_notes;
 };
 

@@ -500,12 +500,21 @@ struct Written
     QString problem;
 };
 
-Written writtenQuestion(const QuizQuestion& q, QuizFormat format, int number, int line)
+// A new question's texts (`strict`) may hold no double quote at all; a converted question's
+// may hold one where the item needs no quotes, as the original did.
+Written writtenQuestion(const QuizQuestion& q, QuizFormat format, int number, int line, bool strict)
 {
     Written w;
-    const auto check = [&w, number](const QString& text, const QString& field) {
-        if (w.problem.isEmpty())
+    const auto check = [&w, number, strict, format](const QString& text, const QString& field) {
+        if (!w.problem.isEmpty())
+            return;
+        if (strict) {
             w.problem = unwritableItemProblem(text, number, field);
+            return;
+        }
+        const QString why = itemShapeProblem(text, format == QuizFormat::Record);
+        if (!why.isEmpty())
+            w.problem = refusal(number, field, why);
     };
     const auto lose = [&w, line](const QString& what) { w.losses.append({line, what}); };
     if (q.answers.size() < 2 || q.answers.size() > 5) {
@@ -599,7 +608,7 @@ bool QuizDocument::appendQuestion(const QuizQuestion& question, QString* error)
                          QStringLiteral("il quiz ha già l'ultima domanda possibile"));
         return false;
     }
-    const Written w = writtenQuestion(question, m_format, recordNumber, 0);
+    const Written w = writtenQuestion(question, m_format, recordNumber, 0, true);
     if (!w.problem.isEmpty()) {
         *error = w.problem;
         return false;
@@ -666,7 +675,7 @@ std::optional<QByteArray> QuizDocument::converted(QuizFormat target, QList<Docum
     QString text;
     for (int i = 0; i < questionCount(); ++i) {
         const QuizQuestion q = question(i);
-        const Written w = writtenQuestion(q, target, i + 1, questionLine(i));
+        const Written w = writtenQuestion(q, target, i + 1, questionLine(i), false);
         if (!w.problem.isEmpty()) {
             *error = w.problem;
             return std::nullopt;

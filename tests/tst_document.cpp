@@ -515,6 +515,14 @@ void TestDocument::savesThroughWholeFile()
     QCOMPARE(back.bytes(), kLineQuiz);
     QVERIFY(!document.save(dir.filePath(QStringLiteral("manca/quiz.vlm")), &error));
     QVERIFY(error.startsWith(QStringLiteral("Il file ")));
+
+    // A file over 64 MiB is refused before it is read (the file is sparse: nothing is written).
+    QFile huge(dir.filePath(QStringLiteral("enorme.vlm")));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(QuizDocument::kLargestFile + 1));
+    huge.close();
+    QVERIFY(!back.read(huge.fileName(), &error));
+    QVERIFY2(error.contains(QStringLiteral("troppo grande")), qPrintable(error));
+    QCOMPARE(back.bytes(), kLineQuiz);
 }
 
 QTEST_GUILESS_MAIN(TestDocument)
