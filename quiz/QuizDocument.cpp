@@ -42,8 +42,8 @@ bool QuizDocument::read(const QString& path, QString* error)
         *error = QStringLiteral("Il file %1 è troppo grande (%2 MiB): si possono modificare "
                                 "quiz fino a %3 MiB.")
                      .arg(quizFileName(path))
-                     .arg(info.size() / (1024 * 1024))
-                     .arg(kLargestFile / (1024 * 1024));
+                     .arg(info.size() / (qint64(1024) * 1024))
+                     .arg(kLargestFileMiB);
         return false;
     }
     QFile file(path);
