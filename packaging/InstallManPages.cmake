@@ -11,7 +11,7 @@ set(PROJECT_VERSION "${VELMO_VERSION}")
 set(VELMO_EXAMPLES_DIR "${VELMO_DATADIR}/velmo/examples")
 
 # The programs in section 1, the quiz file formats in section 5.
-foreach(page velmo.1 velmo-check.1 velmo.5)
+foreach(page velmo.1 velmo-check.1 velmo-edit.1 velmo.5)
     configure_file("${VELMO_MAN_SOURCE}/${page}.in" "${VELMO_MAN_WORK}/${page}" @ONLY)
     execute_process(COMMAND gzip -9 -n -f "${VELMO_MAN_WORK}/${page}"
                     RESULT_VARIABLE status)

@@ -50,12 +50,14 @@ void QuizChannel::openBytes(const QByteArray& bytes)
     QuizTextEncoding encoding = QuizTextEncoding::Utf8;
     QString text = quizText(bytes, &encoding);
     openText(std::move(text), encoding);
+    m_byteMap.emplace(bytes, encoding);
 }
 
 void QuizChannel::openText(QString text, QuizTextEncoding encoding)
 {
     m_text = std::move(text);
     m_encoding = encoding;
+    m_byteMap.reset();
     m_open = true;
     rewind();
 }
@@ -70,12 +72,14 @@ void QuizChannel::rewind()
     m_itemQuoted = false;
     m_itemCut = false;
     m_itemCount = 0;
+    m_itemBytes = {-1, -1};
 }
 
 void QuizChannel::close()
 {
     m_open = false;
     m_text.clear();
+    m_byteMap.reset();
     m_pos = 0;
 }
 
@@ -118,6 +122,7 @@ QStringView QuizChannel::readItem(bool* ok)
     if (ok)
         *ok = true;
     m_itemUnterminated = false;
+    const qsizetype itemBegin = m_pos;
 
     while (m_pos < m_text.size() && isBlank(m_text.at(m_pos)))
         ++m_pos;
@@ -160,9 +165,20 @@ QStringView QuizChannel::readItem(bool* ok)
         skipLineEnd();
     }
     ++m_itemCount;
+    noteItemBytes(itemBegin);
     if (m_observer)
         m_observer(item);
     return item;
+}
+
+void QuizChannel::noteItemBytes(qsizetype textBegin)
+{
+    if (!m_byteMap) {
+        m_itemBytes = {-1, -1};
+        return;
+    }
+    const qsizetype begin = m_byteMap->byteAt(textBegin);
+    m_itemBytes = {begin, m_byteMap->byteAt(m_pos)};
 }
 
 double QuizChannel::readNumber(bool* ok)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "quiz/QuizFile.h"
+#include "quiz/TextByteMap.h"
 #include "quiz/TextDecoding.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Channel 1: the one quiz file open for sequential input, read item by item the way
 // comma-delimited data with optional double-quoted items is read.
@@ -64,6 +66,11 @@ public:
     bool itemUnterminated() const { return m_itemUnterminated; }
     // True when the item last read was longer than kLongestItem and was cut.
     bool itemCut() const { return m_itemCut; }
+    // Where the item last read stands in the file's bytes: from just after the separator before
+    // it (its leading blanks included) to just after its own separator (a comma or a line end).
+    // The items read one after another cover the text without gap. Known only for a channel
+    // opened with openBytes; {-1, -1} otherwise.
+    ByteSpan itemBytes() const { return m_itemBytes; }
 
     // Called after every item read, with its text, for tools that watch what a reader reads
     // (the item's line and ending are available through the accessors above).
@@ -77,6 +84,7 @@ public:
 
 private:
     bool atLineEnd() const;
+    void noteItemBytes(qsizetype textBegin);
     void skipLineEnd();
 
     QString m_text;
@@ -91,4 +99,6 @@ private:
     std::function<void(QStringView)> m_observer;
     bool m_open = false;
     QuizTextEncoding m_encoding = QuizTextEncoding::Utf8;
+    std::optional<TextByteMap> m_byteMap; // only when opened with openBytes
+    ByteSpan m_itemBytes{-1, -1};
 };

@@ -2,6 +2,7 @@
 #include "quiz/QuizPlayer.h"
 
 #include "quiz/Int16.h"
+#include "quiz/LineBlock.h"
 #include "quiz/PathResolver.h"
 #include "quiz/QuizFileRules.h"
 
@@ -18,29 +19,23 @@ bool QuizPlayer::loadQuestionPicture(const QString& written)
 void QuizPlayer::lineCycle()
 {
     m_screen.setTimerEnabled(false);
-    for (int i = 1; i <= kLongestBlock; ++i)
-        m_state.lines[size_t(i)].clear();
     m_markerLine.clear();
-    int position = 0;
-    bool ended = false;
+    LineBlock block = readLineBlock(m_channel);
+    for (int i = 1; i <= kLongestBlock; ++i)
+        m_state.lines[size_t(i)] = std::move(block.lines[size_t(i)]);
 
     clearQuestionArea();
 
-    for (;;) {
-        if (m_channel.atEnd()) {
-            showSummary();
-            m_channel.close();
-            ended = true;
-            break;
-        }
-        ++position;
-        QString& line = m_state.lines[size_t(position)];
-        line = m_channel.readText();
-        if (placeBlockLine(position, line))
-            break;
+    for (int position = 1; position <= block.size; ++position)
+        placeBlockLine(position, m_state.lines[size_t(position)]);
+    const bool ended = !block.complete;
+    if (ended) {
+        showSummary();
+        m_channel.close();
     }
 
     // A marker at position 5, 6 or 7 leaves the options after the last answer unused.
+    const int position = block.size;
     if (position >= kFirstMarkerLine && position <= kLastAnswerLine) {
         for (int i = position - kFirstAnswerLine + 1; i <= 5; ++i)
             m_screen.setVisible(optionControl(i), false);

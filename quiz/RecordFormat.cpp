@@ -125,7 +125,10 @@ RecordPair readRecordPair(QuizChannel& channel)
     pair.number = channel.readNumber();
     pair.line = channel.itemLine();
     pair.numberEndedLine = channel.itemEndedLine();
+    pair.bytes = channel.itemBytes();
     pair.text = channel.readItem(&pair.haveText);
+    if (pair.haveText)
+        pair.bytes.end = channel.itemBytes().end;
     pair.textLine = channel.itemLine();
     pair.textEndedLine = channel.itemEndedLine();
     pair.textUnterminated = pair.haveText && channel.itemUnterminated();

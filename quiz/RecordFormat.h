@@ -84,6 +84,7 @@ struct RecordPair
     int textLine = 0;
     bool textEndedLine = false;    // false when more items follow on the text's line
     bool textUnterminated = false; // the text's opening quote is never closed
+    ByteSpan bytes{-1, -1};        // the pair's items, when the channel knows their bytes
 };
 
 // Reads the next pair from the channel (which must not be at its end).

@@ -232,3 +232,19 @@ int firstUnusualLine(const QString& text)
     }
     return 0;
 }
+
+char16_t windows1252Character(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : char16_t(byte);
+}
+
+std::optional<char> windows1252Byte(char16_t character)
+{
+    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
+        return char(character);
+    for (int i = 0; i < 32; ++i) {
+        if (kCp1252High[i] == character)
+            return char(0x80 + i);
+    }
+    return std::nullopt;
+}

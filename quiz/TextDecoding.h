@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class QIODevice;
 
 enum class QuizTextEncoding { Utf8, Windows1252, Utf16LE, Utf16BE };
@@ -38,3 +40,8 @@ QuizTextRead readQuizText(QIODevice& device, qsizetype pieceSize = kQuizTextPiec
 // typed: a Windows-1252 byte without a character, or a control character other than tab,
 // the line ends and a final end-of-file mark. 0 when there is none.
 int firstUnusualLine(const QString& text);
+
+// The character a Windows-1252 byte reads as (the five unassigned bytes keep their C1 code
+// points), and the byte that writes a character back: nothing for a character the table lacks.
+char16_t windows1252Character(unsigned char byte);
+std::optional<char> windows1252Byte(char16_t character);

@@ -28,6 +28,7 @@ icon_sizes=(16 22 24 32 48 64 128 256)
 {
     echo usr/bin/velmo
     echo usr/bin/velmo-check
+    echo usr/bin/velmo-edit
     echo "$module"
     echo usr/share/applications/velmo.desktop
     echo usr/share/doc/velmo/copyright
@@ -36,6 +37,7 @@ icon_sizes=(16 22 24 32 48 64 128 256)
         echo "usr/share/icons/hicolor/${size}x${size}/apps/velmo.png"
     done
     echo usr/share/man/man1/velmo-check.1.gz
+    echo usr/share/man/man1/velmo-edit.1.gz
     echo usr/share/man/man1/velmo.1.gz
     echo usr/share/man/man5/velmo.5.gz
     echo usr/share/metainfo/org.example.velmo.metainfo.xml
@@ -51,7 +53,7 @@ fi
 # The about box sends the reader to README.md.
 cmp -s "$src/README.md" "$root/usr/share/doc/velmo/README.md" ||
     fail "README.md is not installed unchanged with the documentation"
-for program in velmo velmo-check; do
+for program in velmo velmo-check velmo-edit; do
     [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not executable"
 done
 while read -r sample; do
@@ -139,6 +141,16 @@ xmllint --noout "$mime" || fail "the file type XML is not well-formed"
 mime_db="$scratch/share/mime"
 mkdir -p "$mime_db/packages"
 cp "$mime" "$mime_db/packages/"
+# The installed converter needs no window system.
+for quiz in "$root"/usr/share/velmo/examples/*.vlm; do
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/velmo-edit" \
+        --convert-to righe --output "$scratch/converted.vlm" "$quiz" 2>"$scratch/edit.log" ||
+        status=$?
+    [ "$status" -le 1 ] ||
+        fail "velmo-edit on the installed $(basename "$quiz"): $(cat "$scratch/edit.log")"
+    rm -f "$scratch/converted.vlm"
+done
 XDG_DATA_DIRS="$scratch/share" update-mime-database "$mime_db" >"$scratch/mime.log" 2>&1 ||
     fail "update-mime-database failed"
 [ -s "$scratch/mime.log" ] && fail "update-mime-database: $(cat "$scratch/mime.log")"
@@ -149,7 +161,7 @@ globs="$(grep 'application/x-velmo-quiz' "$mime_db/globs2")"
 grep -qx 'application/x-velmo-quiz text/plain' "$mime_db/subclasses" ||
     fail "the quiz type is not a kind of text/plain"
 
-for page in man1/velmo.1 man1/velmo-check.1 man5/velmo.5; do
+for page in man1/velmo.1 man1/velmo-check.1 man1/velmo-edit.1 man5/velmo.5; do
     gz="$root/usr/share/man/$page.gz"
     [ -f "$gz" ] || continue
     # -t: the page of the quiz formats has a table.
