@@ -42,7 +42,7 @@ Role roleOfHeader(const QString& name)
     static const QRegularExpression picture(QStringLiteral("immagin|figura|foto|picture|image"));
     static const QRegularExpression question(QStringLiteral("domand|quesit|question|testo|^text$"));
     static const QRegularExpression answer(
-        QStringLiteral("rispost|opzion|scelt|answer|option|choice|^[a-e]$|^[1-5]$"));
+        QStringLiteral("risp|opzion|scelt|answer|option|choice|^[a-e]$|^[1-5]$"));
     if (right.match(n).hasMatch())
         return Role::Right;
     if (picture.match(n).hasMatch())
