@@ -110,8 +110,6 @@ QString giftQuestion(const QString& block, QuizQuestion* q)
         return QStringLiteral("è una domanda vero/falso, non a scelta multipla");
     if (body.startsWith(u'#'))
         return QStringLiteral("è una domanda numerica, non a scelta multipla");
-    if (body.contains(QStringLiteral("->")))
-        return QStringLiteral("è una domanda di abbinamento, non a scelta multipla");
     if (body.front() != u'=' && body.front() != u'~')
         return QStringLiteral("le risposte devono cominciare con «=» o «~»");
 
@@ -148,6 +146,8 @@ QString giftQuestion(const QString& block, QuizQuestion* q)
             q->right = qint16(q->answers.size());
         }
     }
+    if (tildes == 0 && body.contains(QStringLiteral("->")))
+        return QStringLiteral("è una domanda di abbinamento, non a scelta multipla");
     if (tildes == 0)
         return QStringLiteral("è una domanda a risposta breve (solo risposte «=»), non a scelta "
                               "multipla");
