@@ -189,6 +189,15 @@ QString QuizDocument::decoded(ByteSpan span) const
 {
     const QByteArrayView bytes = QByteArrayView(m_bytes).sliced(span.begin, span.size());
     QString text;
+    // The file's text drops a byte-order mark only at its very start (after the one that tells
+    // the encoding); one further on is a character.
+    const qsizetype head = m_readEncoding == QuizTextEncoding::Utf8
+                               ? (m_bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0)
+                           : m_readEncoding == QuizTextEncoding::Windows1252 ? 0
+                                                                             : 2;
+    QStringDecoder::Flags flags = QStringDecoder::Flag::Stateless;
+    if (span.begin > head)
+        flags |= QStringDecoder::Flag::ConvertInitialBom;
     switch (m_readEncoding) {
     case QuizTextEncoding::Windows1252:
         text.reserve(bytes.size());
@@ -196,7 +205,7 @@ QString QuizDocument::decoded(ByteSpan span) const
             text.append(QChar(windows1252Character(static_cast<unsigned char>(byte))));
         break;
     case QuizTextEncoding::Utf8: {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QStringDecoder utf8(QStringDecoder::Utf8, flags);
         text = utf8(bytes);
         break;
     }
@@ -204,7 +213,7 @@ QString QuizDocument::decoded(ByteSpan span) const
     case QuizTextEncoding::Utf16BE: {
         QStringDecoder utf16(m_readEncoding == QuizTextEncoding::Utf16LE ? QStringDecoder::Utf16LE
                                                                          : QStringDecoder::Utf16BE,
-                             QStringDecoder::Flag::Stateless);
+                             flags);
         text = utf16(bytes);
         break;
     }

@@ -149,6 +149,8 @@ private:
     // The record text question `index` plays with, its judging letter written out.
     QString effectiveRecordText(int index) const;
     QString lineEnd(ByteSpan span) const;
+    // Makes text, to stand from byte `begin` to `end`, read alone whatever its neighbours.
+    void keepApart(QString& text, qsizetype begin, qsizetype end) const;
     // Writes the raw question over question index's bytes.
     bool replace(int index, const Raw& raw, QString* error);
     std::optional<QByteArray> encoded(const QString& text, int question, QString* error) const;
