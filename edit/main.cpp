@@ -18,7 +18,8 @@ namespace {
 
 const QString kProgram = QStringLiteral("velmo-edit");
 const QString kUsage =
-    QStringLiteral("Uso: velmo-edit [--from ORIGINE] --convert-to FORMATO --output USCITA FILE");
+    QStringLiteral("Uso: velmo-edit --convert-to FORMATO --output USCITA FILE\n"
+                   "     velmo-edit --from ORIGINE --convert-to FORMATO --output USCITA FILE");
 
 // Exit statuses.
 constexpr int kConverted = 0;

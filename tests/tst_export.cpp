@@ -521,8 +521,9 @@ void TestExport::commandLine_data()
         << QStringList{"velmo-edit: origine sconosciuta: «word» (le "
                        "origini sono gift, aiken, moodle-xml, csv e "
                        "velmo).",
-                       "Uso: velmo-edit [--from ORIGINE] --convert-to "
-                       "FORMATO --output USCITA FILE",
+                       "Uso: velmo-edit --convert-to FORMATO --output USCITA FILE",
+                       "     velmo-edit --from ORIGINE --convert-to FORMATO --output USCITA "
+                       "FILE",
                        "Le opzioni sono descritte da «velmo-edit "
                        "--help»."}
         << QString();
