@@ -153,7 +153,7 @@ int main(int argc, char* argv[])
                                                     "righe, record, gift, aiken, moodle-xml e "
                                                     "csv).")
                                          .arg(format));
-    const QString input = files.constFirst();
+    const QString& input = files.constFirst();
     std::optional<InterchangeFormat> importFrom = interchangeFormatOfPath(input);
     if (parser.isSet(QStringLiteral("from"))) {
         const QString from = parser.value(QStringLiteral("from"));
@@ -204,7 +204,7 @@ int main(int argc, char* argv[])
         if (file.size() > QuizDocument::kLargestFile)
             return fail(err, QStringLiteral("%1: il file supera %2 MiB e non viene letto.")
                                  .arg(input)
-                                 .arg(QuizDocument::kLargestFile / (1024 * 1024)));
+                                 .arg(QuizDocument::kLargestFile / (qsizetype(1024) * 1024)));
         const QByteArray in = file.readAll();
         ImportResult imported = importQuestions(*importFrom, in);
         report = imported.report;
