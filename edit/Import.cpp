@@ -185,7 +185,6 @@ ImportResult importGift(const QByteArray& bytes)
         if (velmo && !applyVelmoLine(*velmo, &q, &problem))
             result.report.append({velmoLineNumber, problem});
         problem.clear();
-        const std::optional<QString> keptPicture = q.picture;
         const qint16 keptRight = q.right;
         problem = giftQuestion(block, &q);
         if (problem == u"nessuna risposta è giusta" && velmo &&
@@ -194,7 +193,6 @@ ImportResult importGift(const QByteArray& bytes)
             q.right = keptRight;
             problem = importedQuestionProblem(q);
         }
-        q.picture = keptPicture;
         if (problem.isEmpty())
             result.questions.append({q, blockLine});
         else
@@ -343,7 +341,6 @@ QString xmlText(const QString& text, TextFormat format)
 QString readTextOf(QXmlStreamReader& xml, int* files = nullptr)
 {
     QString text;
-    const auto depthName = xml.name().toString();
     while (xml.readNextStartElement()) {
         if (xml.name() == u"text")
             text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
@@ -353,7 +350,6 @@ QString readTextOf(QXmlStreamReader& xml, int* files = nullptr)
             xml.skipCurrentElement();
         }
     }
-    Q_UNUSED(depthName)
     return text;
 }
 
