@@ -204,7 +204,7 @@ int main(int argc, char* argv[])
         if (file.size() > QuizDocument::kLargestFile)
             return fail(err, QStringLiteral("%1: il file supera %2 MiB e non viene letto.")
                                  .arg(input)
-                                 .arg(QuizDocument::kLargestFile / (qsizetype(1024) * 1024)));
+                                 .arg(QuizDocument::kLargestFileMiB));
         const QByteArray in = file.readAll();
         ImportResult imported = importQuestions(*importFrom, in);
         report = imported.report;

@@ -81,7 +81,8 @@ class QuizDocument
 {
 public:
     // The largest file a document reads or writes.
-    static constexpr qsizetype kLargestFile = qsizetype(64) * 1024 * 1024;
+    static constexpr int kLargestFileMiB = 64;
+    static constexpr qsizetype kLargestFile = qsizetype(kLargestFileMiB) * 1024 * 1024;
 
     QuizDocument();
     // A new, empty quiz: Windows-1252 text with CR LF line ends.

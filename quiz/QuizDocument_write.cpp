@@ -253,7 +253,7 @@ bool QuizDocument::replace(int index, const Raw& raw, QString* error)
         return false;
     if (m_bytes.size() - entry.bytes.size() + bytes->size() > kLargestFile) {
         *error = QStringLiteral("Il quiz supererebbe %1 MiB: la modifica non viene fatta.")
-                     .arg(kLargestFile / (1024 * 1024));
+                     .arg(kLargestFileMiB);
         return false;
     }
     const QList<DocumentNote> notesBefore = m_notes;
@@ -666,7 +666,7 @@ bool QuizDocument::appendQuestion(const QuizQuestion& question, QString* error)
         bytes->prepend("\xFE\xFF");
     if (m_bytes.size() + bytes->size() > kLargestFile) {
         *error = QStringLiteral("Il quiz supererebbe %1 MiB: la domanda non viene aggiunta.")
-                     .arg(kLargestFile / (1024 * 1024));
+                     .arg(kLargestFileMiB);
         return false;
     }
     const QuizFormat format = m_format;
@@ -679,8 +679,7 @@ bool QuizDocument::appendQuestion(const QuizQuestion& question, QString* error)
 bool QuizDocument::save(const QString& path, QString* error) const
 {
     if (m_bytes.size() > kLargestFile) {
-        *error = QStringLiteral("Il quiz supera %1 MiB e non viene scritto.")
-                     .arg(kLargestFile / (1024 * 1024));
+        *error = QStringLiteral("Il quiz supera %1 MiB e non viene scritto.").arg(kLargestFileMiB);
         return false;
     }
     QSaveFile file(path);
@@ -747,8 +746,7 @@ std::optional<QByteArray> QuizDocument::converted(QuizFormat target, QList<Docum
     else if (m_writeEncoding == QuizTextEncoding::Utf16BE)
         bytes->prepend("\xFE\xFF");
     if (bytes->size() > kLargestFile) {
-        *error = QStringLiteral("Il quiz convertito supererebbe %1 MiB.")
-                     .arg(kLargestFile / (1024 * 1024));
+        *error = QStringLiteral("Il quiz convertito supererebbe %1 MiB.").arg(kLargestFileMiB);
         return std::nullopt;
     }
     return bytes;

@@ -104,7 +104,19 @@ qsizetype TextByteMap::byteAt(qsizetype textPosition)
 {
     if (textPosition < m_char)
         restart();
-    while (m_char < textPosition && m_byte < m_bytes.size())
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_bytes.constData());
+    const qsizetype n = m_bytes.size();
+    const bool oneByteChars = m_encoding == QuizTextEncoding::Windows1252 ||
+                              (m_encoding == QuizTextEncoding::Utf8 && !m_stepwise && m_byte > 3);
+    while (m_char < textPosition && m_byte < n) {
+        // The common case, a byte a character, without a call for each.
+        if (oneByteChars && bytes[m_byte] != 0 &&
+            (bytes[m_byte] < 0x80 || m_encoding == QuizTextEncoding::Windows1252)) {
+            ++m_byte;
+            ++m_char;
+            continue;
+        }
         m_char += step();
+    }
     return m_byte;
 }
