@@ -1,17 +1,25 @@
-// velmo-edit: converts a quiz file between the two formats on the command line.
+// velmo-edit: converts a quiz file between the two formats, and to and from GIFT, Aiken,
+// Moodle XML and CSV, on the command line.
+#include "edit/Interchange.h"
 #include "quiz/QuizDocument.h"
+
+#include <QSaveFile>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace {
 
 const QString kProgram = QStringLiteral("velmo-edit");
-const QString kUsage = QStringLiteral("Uso: velmo-edit --convert-to FORMATO --output USCITA FILE");
+const QString kUsage =
+    QStringLiteral("Uso: velmo-edit --convert-to FORMATO --output USCITA FILE\n"
+                   "     velmo-edit --from ORIGINE --convert-to FORMATO --output USCITA FILE");
 
 // Exit statuses.
 constexpr int kConverted = 0;
@@ -27,8 +35,15 @@ QList<QCommandLineOption> programOptions()
                            QStringLiteral("Mostra la versione del programma ed esce.")),
         QCommandLineOption(QStringLiteral("convert-to"),
                            QStringLiteral("Scrive il quiz nel formato FORMATO: «righe» (blocchi "
-                                          "di righe) o «record» (record numerati)."),
+                                          "di righe), «record» (record numerati), «gift», "
+                                          "«aiken», «moodle-xml» o «csv»."),
                            QStringLiteral("FORMATO")),
+        QCommandLineOption(QStringLiteral("from"),
+                           QStringLiteral("Legge FILE come ORIGINE: «gift», «aiken», «moodle-xml», "
+                                          "«csv» o «velmo» (un quiz di VELMO). Senza --from "
+                                          "decide l'estensione: .gift, .xml, .csv; ogni altra è "
+                                          "un quiz di VELMO."),
+                           QStringLiteral("ORIGINE")),
         QCommandLineOption(QStringLiteral("output"),
                            QStringLiteral("Il file da scrivere; non può essere FILE."),
                            QStringLiteral("USCITA")),
@@ -38,9 +53,11 @@ QList<QCommandLineOption> programOptions()
 QString helpText(const QList<QCommandLineOption>& options)
 {
     QString text = kUsage + u'\n' +
-                   QStringLiteral("Converte un quiz di VELMO da un formato all'altro. Ciò che il "
-                                  "formato di arrivo non può tenere (immagini e risposte a "
-                                  "tempo, suoni, modi di giudizio) è elencato, riga per riga.\n"
+                   QStringLiteral("Converte un quiz di VELMO da un formato all'altro, o da e verso "
+                                  "GIFT, Aiken, Moodle XML e CSV. Ciò che il formato di arrivo "
+                                  "non può tenere (immagini e risposte a tempo, suoni, modi di "
+                                  "giudizio) e le domande che non possono passare sono "
+                                  "elencati, riga per riga.\n"
                                   "\nOpzioni:\n");
     for (const QCommandLineOption& option : options) {
         QStringList names;
@@ -52,7 +69,7 @@ QString helpText(const QList<QCommandLineOption>& options)
         text += QStringLiteral("  %1\n      %2\n").arg(shown, option.description());
     }
     text += QStringLiteral(
-        "\nArgomenti:\n  FILE\n      Il quiz da convertire (di solito .vlm).\n"
+        "\nArgomenti:\n  FILE\n      Il quiz da convertire (.vlm, .txt, .gift, .xml, .csv).\n"
         "\nStato d'uscita: 0 convertito per intero, 1 convertito con perdite (elencate "
         "sull'errore standard come FILE:RIGA: messaggio), 2 non è stato scritto nulla.\n");
     return text;
@@ -125,14 +142,28 @@ int main(int argc, char* argv[])
                                          ? QStringLiteral("manca il FILE da convertire.")
                                          : QStringLiteral("si converte un FILE alla volta."));
     const QString format = parser.value(QStringLiteral("convert-to"));
-    QuizFormat target = QuizFormat::Line;
+    std::optional<QuizFormat> target;
+    std::optional<InterchangeFormat> exportTo = interchangeFormatNamed(format);
     if (format == u"record")
         target = QuizFormat::Record;
-    else if (format != u"righe")
-        return commandLineError(
-            err, QStringLiteral("formato sconosciuto: «%1» (i formati sono righe e record).")
-                     .arg(format));
+    else if (format == u"righe")
+        target = QuizFormat::Line;
+    else if (!exportTo)
+        return commandLineError(err, QStringLiteral("formato sconosciuto: «%1» (i formati sono "
+                                                    "righe, record, gift, aiken, moodle-xml e "
+                                                    "csv).")
+                                         .arg(format));
     const QString& input = files.constFirst();
+    std::optional<InterchangeFormat> importFrom = interchangeFormatOfPath(input);
+    if (parser.isSet(QStringLiteral("from"))) {
+        const QString from = parser.value(QStringLiteral("from"));
+        importFrom = interchangeFormatNamed(from);
+        if (!importFrom && from != u"velmo")
+            return commandLineError(err, QStringLiteral("origine sconosciuta: «%1» (le origini "
+                                                        "sono gift, aiken, moodle-xml, csv e "
+                                                        "velmo).")
+                                             .arg(from));
+    }
     const QString output = parser.value(QStringLiteral("output"));
     if (output.isEmpty())
         return commandLineError(err, QStringLiteral("--output non nomina un file."));
@@ -142,19 +173,75 @@ int main(int argc, char* argv[])
                                         "altro nome per --output.")
                              .arg(output));
 
-    QuizDocument document;
     QString error;
-    if (!document.read(input, &error))
-        return fail(err, error);
-    QList<DocumentNote> losses;
-    const std::optional<QByteArray> bytes = document.converted(target, &losses, &error);
-    if (!bytes)
-        return fail(err, QStringLiteral("%1: %2 Non è stato scritto nulla.").arg(input, error));
-    QuizDocument converted(target);
-    converted.setBytes(*bytes);
-    if (!converted.save(output, &error))
-        return fail(err, error);
-    for (const DocumentNote& loss : losses)
-        err << input << u':' << loss.line << QStringLiteral(": ") << loss.message << u'\n';
-    return losses.isEmpty() ? kConverted : kConvertedWithLosses;
+    QList<DocumentNote> report;
+    QList<SourcedQuestion> questions;
+    std::optional<QByteArray> bytes;
+    const auto printReport = [&]() {
+        std::stable_sort(
+            report.begin(), report.end(),
+            [](const DocumentNote& a, const DocumentNote& b) { return a.line < b.line; });
+        for (const DocumentNote& note : report)
+            err << input << u':' << note.line << QStringLiteral(": ") << note.message << u'\n';
+    };
+    if (!importFrom) {
+        QuizDocument document;
+        if (!document.read(input, &error))
+            return fail(err, error);
+        if (target) {
+            bytes = document.converted(*target, &report, &error);
+            if (!bytes)
+                return fail(err,
+                            QStringLiteral("%1: %2 Non è stato scritto nulla.").arg(input, error));
+        } else {
+            questions = questionsOfDocument(document);
+        }
+    } else {
+        QFile file(input);
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(
+                err, QStringLiteral("%1: il file non si apre: %2.").arg(input, file.errorString()));
+        if (file.size() > QuizDocument::kLargestFile)
+            return fail(err, QStringLiteral("%1: il file supera %2 MiB e non viene letto.")
+                                 .arg(input)
+                                 .arg(QuizDocument::kLargestFileMiB));
+        const QByteArray in = file.readAll();
+        ImportResult imported = importQuestions(*importFrom, in);
+        report = imported.report;
+        questions = imported.questions;
+        if (target) {
+            const QuizDocument document = documentFromQuestions(questions, *target, &report);
+            if (document.questionCount() == 0) {
+                printReport();
+                return fail(err, QStringLiteral("%1: nessuna domanda da scrivere. Non è stato "
+                                                "scritto nulla.")
+                                     .arg(input));
+            }
+            bytes = document.bytes();
+        } else if (questions.isEmpty()) {
+            printReport();
+            return fail(err, QStringLiteral("%1: nessuna domanda da scrivere. Non è stato "
+                                            "scritto nulla.")
+                                 .arg(input));
+        }
+    }
+    if (exportTo) {
+        const ExportResult exported = exportQuestions(*exportTo, questions, input);
+        report += exported.report;
+        bytes = exported.bytes;
+    }
+    if (target) {
+        QuizDocument converted(*target);
+        converted.setBytes(*bytes);
+        if (!converted.save(output, &error))
+            return fail(err, error);
+    } else {
+        QSaveFile file(output);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() ||
+            !file.commit())
+            return fail(err, QStringLiteral("%1 non si scrive: %2. Non è stato scritto nulla.")
+                                 .arg(output, file.errorString()));
+    }
+    printReport();
+    return report.isEmpty() ? kConverted : kConvertedWithLosses;
 }

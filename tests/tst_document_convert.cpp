@@ -189,9 +189,9 @@ void TestDocumentConvert::nothingWritten_data()
         << QStringLiteral("il file da scrivere è il quiz stesso");
     QTest::newRow("unknown format")
         << quiz
-        << QStringList{QStringLiteral("--convert-to"), QStringLiteral("csv"),
+        << QStringList{QStringLiteral("--convert-to"), QStringLiteral("pdf"),
                        QStringLiteral("--output"), QStringLiteral("OUT"), QStringLiteral("IN")}
-        << QStringLiteral("formato sconosciuto: «csv»");
+        << QStringLiteral("formato sconosciuto: «pdf»");
     QTest::newRow("no output") << quiz
                                << QStringList{QStringLiteral("--convert-to"),
                                               QStringLiteral("record"), QStringLiteral("IN")}
