@@ -1,4 +1,5 @@
 // velmo-edit: converts a quiz file between the two formats on the command line.
+#include "edit/EditorWindow.h"
 #include "quiz/QuizDocument.h"
 
 #include <QCommandLineParser>
@@ -82,10 +83,25 @@ bool sameFile(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// True when the command line asks for the converter (or its help or version): it runs
+// without a window system. Anything else opens the window.
+bool wantsCommandLine(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--convert-to") || arg.startsWith("--output") || arg == "-h" ||
+            arg == "--help" || arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (!wantsCommandLine(argc, argv))
+        return runEditor(argc, argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(kProgram);
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMO_VERSION));

@@ -122,6 +122,10 @@ public:
     bool duplicateQuestion(int index, QString* error);
     bool removeQuestion(int index, QString* error);
     bool moveQuestion(int from, int to, QString* error);
+    // Record format: the five answers as the record holds them (trailing blanks cut), shown or
+    // not, and how many are shown (2 to 5: the first hidden one hides those after it).
+    QStringList recordAnswers(int index) const;
+    bool setShownAnswers(int index, int count, QString* error);
     // What the changes so far rewrote beyond what was asked, for the user to see on saving.
     const QList<DocumentNote>& notes() const { return m_notes; }
 

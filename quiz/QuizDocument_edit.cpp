@@ -2,6 +2,7 @@
 #include "quiz/QuizDocument.h"
 
 #include "quiz/QuizFileRules.h"
+#include "quiz/RecordFormat.h"
 
 #include <algorithm>
 
@@ -221,4 +222,46 @@ bool QuizDocument::moveQuestion(int from, int to, QString* error)
     else
         std::rotate(order.begin(), order.end() - 1, order.end());
     return reorder(first, order, false, error);
+}
+
+QStringList QuizDocument::recordAnswers(int index) const
+{
+    QString text = effectiveRecordText(index);
+    if (text.size() < kRecordFixedWidth)
+        text = text.leftJustified(kRecordFixedWidth);
+    QStringList answers;
+    for (int i = 0; i < 5; ++i) {
+        QString answer = recordField(text, RecordFields::answers, i).toString();
+        while (answer.endsWith(u' '))
+            answer.chop(1);
+        answers.append(answer);
+    }
+    return answers;
+}
+
+bool QuizDocument::setShownAnswers(int index, int count, QString* error)
+{
+    if (m_format != QuizFormat::Record || count < 2 || count > 5) {
+        *error = refusalOf(index + 1, QStringLiteral("si mostrano da 2 a 5 risposte"));
+        return false;
+    }
+    const QByteArray bytes = m_bytes;
+    const QList<DocumentNote> notes = m_notes;
+    if (index + 1 < questionCount() && !standAlone(index + 1, error))
+        return false;
+    Raw r = raw(index);
+    r.recordText = effectiveRecordText(index);
+    if (r.recordText.size() < kRecordFixedWidth) {
+        *error = refusalOf(index + 1, QStringLiteral("il record è troppo corto"));
+        return false;
+    }
+    for (int i = 2; i < 5; ++i)
+        r.recordText.replace(RecordFields::choicePresent.offset + i, 1,
+                             i < count ? kYes.toString() : kNo.toString());
+    if (replace(index, r, error))
+        return true;
+    m_bytes = bytes;
+    reindex();
+    m_notes = notes;
+    return false;
 }
