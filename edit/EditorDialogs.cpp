@@ -34,8 +34,8 @@ EditorDialogs::EditorDialogs(QWidget& window)
         return Unsaved::Cancel;
     };
     chooseOpen = [parent]() -> std::optional<QString> {
-        const QString name = QFileDialog::getOpenFileName(
-            parent, QStringLiteral("Apri un quiz"), QString(), kFilter);
+        const QString name = QFileDialog::getOpenFileName(parent, QStringLiteral("Apri un quiz"),
+                                                          QString(), kFilter);
         return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
     };
     chooseSave = [parent](const QString& current) -> std::optional<QString> {
@@ -58,7 +58,5 @@ EditorDialogs::EditorDialogs(QWidget& window)
             return std::nullopt;
         return item == items.at(0) ? QuizFormat::Line : QuizFormat::Record;
     };
-    message = [parent](const QString& text) {
-        QMessageBox::warning(parent, kTitle, text);
-    };
+    message = [parent](const QString& text) { QMessageBox::warning(parent, kTitle, text); };
 }

@@ -128,8 +128,8 @@ void EditorWindow::buildMenus()
         return action;
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    add(file, QStringLiteral("&Nuovo quiz..."), QStringLiteral("actionNew"),
-        {QKeySequence::New}, [this] {
+    add(file, QStringLiteral("&Nuovo quiz..."), QStringLiteral("actionNew"), {QKeySequence::New},
+        [this] {
             if (!maybeSave())
                 return;
             if (const std::optional<QuizFormat> format = m_dialogs.chooseFormat()) {
@@ -176,8 +176,8 @@ void EditorWindow::buildMenus()
         {QKeySequence(QStringLiteral("Ctrl+Return"))}, [this] { addQuestion(); });
     add(question, QStringLiteral("&Duplica"), QStringLiteral("actionDuplicate"),
         {QKeySequence(QStringLiteral("Ctrl+D"))}, [this] { duplicateQuestion(); });
-    QAction* remove = add(question, QStringLiteral("&Elimina"), QStringLiteral("actionDelete"),
-                          {}, [this] { deleteQuestion(); });
+    QAction* remove = add(question, QStringLiteral("&Elimina"), QStringLiteral("actionDelete"), {},
+                          [this] { deleteQuestion(); });
     // Delete removes the question only from the list; in a field it deletes a character.
     auto* listDelete = new QAction(m_list);
     listDelete->setShortcut(QKeySequence::Delete);
@@ -256,9 +256,10 @@ void EditorWindow::fieldEdited(QuizField field, const QVariant& value)
         return;
     const QuizQuestion q = m_document.question(index);
     QString error;
-    if (!change(QStringLiteral("Modifica della domanda %1").arg(index + 1), index,
-                [&](QuizDocument& d, QString* e) { return d.setField(index, field, value, e); },
-                &error)) {
+    if (!change(
+            QStringLiteral("Modifica della domanda %1").arg(index + 1), index,
+            [&](QuizDocument& d, QString* e) { return d.setField(index, field, value, e); },
+            &error)) {
         m_form->markRefused(field, error);
         updateTitle();
     }
@@ -382,9 +383,8 @@ void EditorWindow::addQuestion()
 {
     m_form->commitPending();
     const int at = currentQuestion() + 1;
-    change(QStringLiteral("Nuova domanda"), at, [at](QuizDocument& d, QString* e) {
-        return d.insertQuestion(at, newQuestion(), e);
-    });
+    change(QStringLiteral("Nuova domanda"), at,
+           [at](QuizDocument& d, QString* e) { return d.insertQuestion(at, newQuestion(), e); });
 }
 
 void EditorWindow::duplicateQuestion()
@@ -468,14 +468,15 @@ void EditorWindow::paste()
         pasted = converted;
     }
     const int at = currentQuestion() + 1;
-    if (!change(QStringLiteral("Incolla"), at,
-                [&](QuizDocument& d, QString* e) {
-                    for (int i = 0; i < pasted.questionCount(); ++i)
-                        if (!d.insertQuestion(at + i, pasted.question(i), e))
-                            return false;
-                    return true;
-                },
-                &error)) {
+    if (!change(
+            QStringLiteral("Incolla"), at,
+            [&](QuizDocument& d, QString* e) {
+                for (int i = 0; i < pasted.questionCount(); ++i)
+                    if (!d.insertQuestion(at + i, pasted.question(i), e))
+                        return false;
+                return true;
+            },
+            &error)) {
         m_dialogs.message(error);
         return;
     }

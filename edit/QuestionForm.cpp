@@ -156,8 +156,7 @@ QuestionForm::QuestionForm(QWidget* parent) : QWidget(parent)
     load(QuizDocument(), -1);
 }
 
-QLineEdit* QuestionForm::addText(QuizField field, const QString& label, QGridLayout* grid,
-                                 int row)
+QLineEdit* QuestionForm::addText(QuizField field, const QString& label, QGridLayout* grid, int row)
 {
     auto* title = new QLabel(label);
     auto* edit = new QLineEdit;

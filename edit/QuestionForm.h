@@ -14,7 +14,8 @@ class QSpinBox;
 
 // The form of one question: every field of its format, each named by its visible label. A text
 // field reports its text once, when the focus leaves it (or on Enter, or when the window asks
-// for it before anything else), so that typing in one field is one change; its own undo keys reach the window.
+// for it before anything else), so that typing in one field is one change; its own undo keys reach
+// the window.
 class QuestionForm : public QWidget
 {
     Q_OBJECT
