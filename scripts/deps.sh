@@ -13,7 +13,7 @@ packages=(
     libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont libjpeg-dev
     fonts-dejavu-core
     xvfb xauth dbus at-spi2-core python3-pyatspi
-    dpkg-dev file desktop-file-utils appstream shared-mime-info libxml2-utils groff-base
+    dpkg-dev file desktop-file-utils xdg-utils appstream shared-mime-info libxml2-utils groff-base
     xdotool imagemagick
     clang-14 libclang-rt-14-dev
 )
