@@ -59,7 +59,7 @@ EditorWindow::EditorWindow(QWidget* parent)
 
     auto* left = new QWidget;
     auto* column = new QVBoxLayout(left);
-    auto* title = new QLabel(QStringLiteral("Do&mande"));
+    auto* title = new QLabel(QStringLiteral("Doma&nde"));
     m_filterBox = new QLineEdit;
     m_filterBox->setPlaceholderText(QStringLiteral("Cerca nel testo delle domande"));
     m_filterBox->setAccessibleName(QStringLiteral("Cerca"));

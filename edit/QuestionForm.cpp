@@ -54,7 +54,7 @@ QuestionForm::QuestionForm(QWidget* parent) : QWidget(parent)
 {
     auto* grid = new QGridLayout;
     int row = 0;
-    addText(QuizField::Question, QStringLiteral("&Domanda"), grid, row++);
+    addText(QuizField::Question, QStringLiteral("D&omanda"), grid, row++);
     addText(QuizField::Picture, QStringLiteral("&Immagine"), grid, row++);
     m_pictureTimed = new QCheckBox(QStringLiteral("Immagine a &tempo, secondi:"));
     m_pictureTimed->setAccessibleName(QStringLiteral("Immagine a tempo"));
@@ -82,7 +82,7 @@ QuestionForm::QuestionForm(QWidget* parent) : QWidget(parent)
         }
         ++row;
     }
-    auto* rightLabel = new QLabel(QStringLiteral("Risposta &esatta"));
+    auto* rightLabel = new QLabel(QStringLiteral("Risposta e&satta"));
     m_right = new QSpinBox;
     m_right->setKeyboardTracking(false);
     m_right->setAccessibleName(QStringLiteral("Risposta esatta"));
@@ -94,7 +94,7 @@ QuestionForm::QuestionForm(QWidget* parent) : QWidget(parent)
             emit edited(QuizField::Right, value);
     });
 
-    auto* modeLabel = new QLabel(QStringLiteral("&Modo di giudizio"));
+    auto* modeLabel = new QLabel(QStringLiteral("Modo di &giudizio"));
     m_mode = new QComboBox;
     m_mode->addItem(QStringLiteral("A: mostra la risposta esatta"), QStringLiteral("A"));
     m_mode->addItem(QStringLiteral("Y: dice solo giusto o sbagliato"), QStringLiteral("Y"));
@@ -110,11 +110,11 @@ QuestionForm::QuestionForm(QWidget* parent) : QWidget(parent)
         m_modeText->setText(judgeModeExplanation(m_mode->itemData(i).toString()));
         emit edited(QuizField::Mode, m_mode->itemData(i));
     });
-    m_judged = new QCheckBox(QStringLiteral("Domanda &giudicata (se no, la risposta non è "
+    m_judged = new QCheckBox(QStringLiteral("Domanda giudi&cata (se no, la risposta non è "
                                             "commentata né contata)"));
     m_judged->setAccessibleName(QStringLiteral("Domanda giudicata"));
     grid->addWidget(m_judged, row++, 1, 1, 3);
-    m_answerTimed = new QCheckBox(QStringLiteral("Risposta a t&empo, secondi:"));
+    m_answerTimed = new QCheckBox(QStringLiteral("Risposta a tem&po, secondi:"));
     m_answerTimed->setAccessibleName(QStringLiteral("Risposta a tempo"));
     m_answerSeconds = new QSpinBox;
     m_answerSeconds->setRange(0, 9999);
@@ -122,7 +122,7 @@ QuestionForm::QuestionForm(QWidget* parent) : QWidget(parent)
     m_answerSeconds->setAccessibleName(QStringLiteral("Secondi per rispondere"));
     grid->addWidget(m_answerTimed, row, 1);
     grid->addWidget(m_answerSeconds, row++, 2);
-    addText(QuizField::Sound, QStringLiteral("&Suono"), grid, row++);
+    addText(QuizField::Sound, QStringLiteral("S&uono"), grid, row++);
     m_recordOnly << modeLabel << m_mode << m_modeText << m_judged << m_answerTimed
                  << m_answerSeconds << m_texts.value(QuizField::Sound)
                  << m_counts.value(QuizField::Sound);
