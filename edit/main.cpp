@@ -83,14 +83,13 @@ bool sameFile(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// True when the command line asks for the converter (or its help or version): it runs
-// without a window system. Anything else opens the window.
+// True when the command line holds an option (--convert-to and its companions, --help,
+// --version, or a mistaken one): the command-line part answers it, without a window system.
+// Only files alone open the window.
 bool wantsCommandLine(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg.startsWith("--convert-to") || arg.startsWith("--output") || arg == "-h" ||
-            arg == "--help" || arg == "-v" || arg == "--version")
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
             return true;
     }
     return false;
