@@ -147,7 +147,7 @@ int main(int argc, char* argv[])
         return commandLineError(
             err, QStringLiteral("formato sconosciuto: «%1» (i formati sono righe e record).")
                      .arg(format));
-    const QString input = files.constFirst();
+    const QString& input = files.constFirst();
     const QString output = parser.value(QStringLiteral("output"));
     if (output.isEmpty())
         return commandLineError(err, QStringLiteral("--output non nomina un file."));
