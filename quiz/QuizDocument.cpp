@@ -42,8 +42,8 @@ bool QuizDocument::read(const QString& path, QString* error)
         *error = QStringLiteral("Il file %1 è troppo grande (%2 MiB): si possono modificare "
                                 "quiz fino a %3 MiB.")
                      .arg(quizFileName(path))
-                     .arg(info.size() / (1024 * 1024))
-                     .arg(kLargestFile / (1024 * 1024));
+                     .arg(info.size() / (qint64(1024) * 1024))
+                     .arg(kLargestFileMiB);
         return false;
     }
     QFile file(path);
@@ -106,18 +106,21 @@ void QuizDocument::reindex()
     m_writeEncoding = m_readEncoding == QuizTextEncoding::Utf8 && isAscii(m_bytes)
                           ? QuizTextEncoding::Windows1252
                           : m_readEncoding;
-    TextByteMap map(m_bytes, m_readEncoding);
-    m_textEnd = map.byteAt(channel.text().size());
-    m_appendAt = m_textEnd;
     // With nothing to read, the format stays the one the document was made for.
     m_hasItems = !channel.atEnd();
-    if (!m_hasItems)
+    if (!m_hasItems) {
+        m_textEnd = TextByteMap(m_bytes, m_readEncoding).byteAt(channel.text().size());
+        m_appendAt = m_textEnd;
         return;
+    }
     m_format = quizFormat(channel) == kRecordFormat ? QuizFormat::Record : QuizFormat::Line;
 
     if (m_format == QuizFormat::Line) {
+        // The last item read ends where the text ends.
         while (!channel.atEnd()) {
             const LineBlock block = readLineBlock(channel);
+            m_textEnd = block.bytes.end;
+            m_appendAt = m_textEnd;
             if (!block.complete) {
                 m_trailing = block.bytes;
                 m_appendAt = block.bytes.begin;
@@ -146,6 +149,8 @@ void QuizDocument::reindex()
         if (number && !first.contains(*number))
             first.insert(*number, pairs.size());
         pairs.append(Pair{pair.bytes, pair.line, number, pair.haveText, pair.text.size()});
+        m_textEnd = pair.bytes.end;
+        m_appendAt = m_textEnd;
         if (!pair.haveText)
             m_appendAt = pair.bytes.begin; // a number the file ends on would take the next text
     }
@@ -189,6 +194,15 @@ QString QuizDocument::decoded(ByteSpan span) const
 {
     const QByteArrayView bytes = QByteArrayView(m_bytes).sliced(span.begin, span.size());
     QString text;
+    // The file's text drops a byte-order mark only at its very start (after the one that tells
+    // the encoding); one further on is a character.
+    const qsizetype head = m_readEncoding == QuizTextEncoding::Utf8
+                               ? (m_bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0)
+                           : m_readEncoding == QuizTextEncoding::Windows1252 ? 0
+                                                                             : 2;
+    QStringDecoder::Flags flags = QStringDecoder::Flag::Stateless;
+    if (span.begin > head)
+        flags |= QStringDecoder::Flag::ConvertInitialBom;
     switch (m_readEncoding) {
     case QuizTextEncoding::Windows1252:
         text.reserve(bytes.size());
@@ -196,7 +210,7 @@ QString QuizDocument::decoded(ByteSpan span) const
             text.append(QChar(windows1252Character(static_cast<unsigned char>(byte))));
         break;
     case QuizTextEncoding::Utf8: {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QStringDecoder utf8(QStringDecoder::Utf8, flags);
         text = utf8(bytes);
         break;
     }
@@ -204,7 +218,7 @@ QString QuizDocument::decoded(ByteSpan span) const
     case QuizTextEncoding::Utf16BE: {
         QStringDecoder utf16(m_readEncoding == QuizTextEncoding::Utf16LE ? QStringDecoder::Utf16LE
                                                                          : QStringDecoder::Utf16BE,
-                             QStringDecoder::Flag::Stateless);
+                             flags);
         text = utf16(bytes);
         break;
     }

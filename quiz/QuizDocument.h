@@ -81,7 +81,8 @@ class QuizDocument
 {
 public:
     // The largest file a document reads or writes.
-    static constexpr qsizetype kLargestFile = qsizetype(64) * 1024 * 1024;
+    static constexpr int kLargestFileMiB = 64;
+    static constexpr qsizetype kLargestFile = qsizetype(kLargestFileMiB) * 1024 * 1024;
 
     QuizDocument();
     // A new, empty quiz: Windows-1252 text with CR LF line ends.
@@ -161,6 +162,8 @@ private:
     // The record text question `index` plays with, its judging letter written out.
     QString effectiveRecordText(int index) const;
     QString lineEnd(ByteSpan span) const;
+    // Makes text, to stand from byte `begin` to `end`, read alone whatever its neighbours.
+    void keepApart(QString& text, qsizetype begin, qsizetype end) const;
     // Writes the raw question over question index's bytes.
     bool replace(int index, const Raw& raw, QString* error);
     std::optional<QByteArray> encoded(const QString& text, int question, QString* error) const;

@@ -220,6 +220,18 @@ QString recordPairText(qint16 number, const QString& recordText, const QString& 
 
 } // namespace
 
+void QuizDocument::keepApart(QString& text, qsizetype begin, qsizetype end) const
+{
+    // A lone CR before a LF would make one line end of two: the LF after the text becomes part
+    // of the text's last line end, and an empty first item after a CR is written in quotes.
+    const QString next = decoded({end, qMin(end + 8, m_bytes.size())});
+    if (text.endsWith(u'\r') && next.startsWith(u'\n'))
+        text += u'\n';
+    const QString before = decoded({qMax<qsizetype>(0, begin - 8), begin});
+    if (before.endsWith(u'\r') && text.startsWith(u'\n'))
+        text.prepend(QStringLiteral("\"\""));
+}
+
 bool QuizDocument::replace(int index, const Raw& raw, QString* error)
 {
     const Entry entry = m_questions.at(index);
@@ -233,17 +245,18 @@ bool QuizDocument::replace(int index, const Raw& raw, QString* error)
             return false;
         }
     }
-    const QString text = m_format == QuizFormat::Line
-                             ? lineBlockText(raw.lines, eol)
-                             : recordPairText(raw.number, raw.recordText, eol);
+    QString text = m_format == QuizFormat::Line ? lineBlockText(raw.lines, eol)
+                                                : recordPairText(raw.number, raw.recordText, eol);
+    keepApart(text, entry.bytes.begin, entry.bytes.end);
     const std::optional<QByteArray> bytes = encoded(text, index + 1, error);
     if (!bytes)
         return false;
     if (m_bytes.size() - entry.bytes.size() + bytes->size() > kLargestFile) {
         *error = QStringLiteral("Il quiz supererebbe %1 MiB: la modifica non viene fatta.")
-                     .arg(kLargestFile / (1024 * 1024));
+                     .arg(kLargestFileMiB);
         return false;
     }
+    const QList<DocumentNote> notesBefore = m_notes;
     // Bytes that the text read from them cannot give back are written anew: say so.
     const QByteArray old = m_bytes.mid(entry.bytes.begin, entry.bytes.size());
     QString unused;
@@ -258,8 +271,22 @@ bool QuizDocument::replace(int index, const Raw& raw, QString* error)
                                  "valido e ora sono scritti come si leggevano")
                       .arg(index + 1)});
     }
+    const QByteArray before = m_bytes;
+    const QuizFormat format = m_format;
+    const QuizTextEncoding encoding = m_writeEncoding;
     m_bytes.replace(entry.bytes.begin, entry.bytes.size(), *bytes);
     reindex();
+    // The first bytes tell the encoding and the first item the format: a file that would read
+    // otherwise after the change (its first bytes were kept apart by NULs) is left as it was.
+    if (m_format != format || m_writeEncoding != encoding) {
+        m_bytes = before;
+        reindex();
+        m_notes = notesBefore;
+        *error = refusal(index + 1, QStringLiteral("testo"),
+                         QStringLiteral("riscritta, la domanda farebbe leggere il file in un "
+                                        "altro modo (codifica o formato)"));
+        return false;
+    }
     return true;
 }
 
@@ -629,6 +656,7 @@ bool QuizDocument::appendQuestion(const QuizQuestion& question, QString* error)
         text += lineBlockText(w.items, eol);
     else
         text += recordPairText(recordNumber, w.items.at(1), eol);
+    keepApart(text, m_appendAt, m_appendAt);
     std::optional<QByteArray> bytes = encoded(text, number, error);
     if (!bytes)
         return false;
@@ -638,7 +666,7 @@ bool QuizDocument::appendQuestion(const QuizQuestion& question, QString* error)
         bytes->prepend("\xFE\xFF");
     if (m_bytes.size() + bytes->size() > kLargestFile) {
         *error = QStringLiteral("Il quiz supererebbe %1 MiB: la domanda non viene aggiunta.")
-                     .arg(kLargestFile / (1024 * 1024));
+                     .arg(kLargestFileMiB);
         return false;
     }
     const QuizFormat format = m_format;
@@ -651,8 +679,7 @@ bool QuizDocument::appendQuestion(const QuizQuestion& question, QString* error)
 bool QuizDocument::save(const QString& path, QString* error) const
 {
     if (m_bytes.size() > kLargestFile) {
-        *error = QStringLiteral("Il quiz supera %1 MiB e non viene scritto.")
-                     .arg(kLargestFile / (1024 * 1024));
+        *error = QStringLiteral("Il quiz supera %1 MiB e non viene scritto.").arg(kLargestFileMiB);
         return false;
     }
     QSaveFile file(path);
@@ -719,8 +746,7 @@ std::optional<QByteArray> QuizDocument::converted(QuizFormat target, QList<Docum
     else if (m_writeEncoding == QuizTextEncoding::Utf16BE)
         bytes->prepend("\xFE\xFF");
     if (bytes->size() > kLargestFile) {
-        *error = QStringLiteral("Il quiz convertito supererebbe %1 MiB.")
-                     .arg(kLargestFile / (1024 * 1024));
+        *error = QStringLiteral("Il quiz convertito supererebbe %1 MiB.").arg(kLargestFileMiB);
         return std::nullopt;
     }
     return bytes;

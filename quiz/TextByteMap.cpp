@@ -1,5 +1,7 @@
 #include "quiz/TextByteMap.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
@@ -22,7 +24,7 @@ TextByteMap::TextByteMap(QByteArray bytes, QuizTextEncoding encoding)
 {
     if (m_encoding == QuizTextEncoding::Utf8 && m_bytes.startsWith(kUtf8Bom)) {
         QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        (void)check(QByteArrayView(m_bytes).sliced(3));
+        const QString decoded = check(QByteArrayView(m_bytes).sliced(3));
         m_stepwise = check.hasError();
     }
     restart();
@@ -43,8 +45,6 @@ void TextByteMap::restart()
     case QuizTextEncoding::Windows1252:
         break;
     }
-    if (m_stepwise)
-        m_decoder = QStringDecoder(QStringDecoder::Utf8);
 }
 
 qsizetype TextByteMap::step()
@@ -72,8 +72,20 @@ qsizetype TextByteMap::step()
         break;
     }
     if (m_stepwise) {
-        const QString out = m_decoder(QByteArrayView(m_bytes).sliced(m_byte++, 1));
-        return out.size() - out.count(QChar(u'\0'));
+        // ASCII bytes are never part of a sequence: the bytes between two of them decode alone
+        // as they do within the whole text.
+        if (at(m_byte) < 0x80)
+            return at(m_byte++) != 0 ? 1 : 0;
+        const qsizetype start = m_byte;
+        while (m_byte < n && at(m_byte) >= 0x80)
+            ++m_byte;
+        const bool first = start == 3;
+        QStringDecoder run(QStringDecoder::Utf8, first
+                                                     ? QStringDecoder::Flag::Stateless
+                                                     : QStringDecoder::Flag::Stateless |
+                                                           QStringDecoder::Flag::ConvertInitialBom);
+        const QString decoded = run(QByteArrayView(m_bytes).sliced(start, m_byte - start));
+        return decoded.size();
     }
     const bool afterBom = m_bytes.startsWith(kUtf8Bom) && m_byte == 3;
     if (afterBom && QByteArrayView(m_bytes).sliced(3).startsWith(kUtf8Bom)) {
@@ -92,7 +104,19 @@ qsizetype TextByteMap::byteAt(qsizetype textPosition)
 {
     if (textPosition < m_char)
         restart();
-    while (m_char < textPosition && m_byte < m_bytes.size())
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_bytes.constData());
+    const qsizetype n = m_bytes.size();
+    const bool oneByteChars = m_encoding == QuizTextEncoding::Windows1252 ||
+                              (m_encoding == QuizTextEncoding::Utf8 && !m_stepwise && m_byte > 3);
+    while (m_char < textPosition && m_byte < n) {
+        // The common case, a byte a character, without a call for each.
+        if (oneByteChars && bytes[m_byte] != 0 &&
+            (bytes[m_byte] < 0x80 || m_encoding == QuizTextEncoding::Windows1252)) {
+            ++m_byte;
+            ++m_char;
+            continue;
+        }
         m_char += step();
+    }
     return m_byte;
 }

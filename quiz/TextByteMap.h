@@ -3,7 +3,6 @@
 #include "quiz/TextDecoding.h"
 
 #include <QByteArray>
-#include <QStringDecoder>
 
 // A stretch of a file's bytes: from begin up to, not including, end.
 struct ByteSpan
@@ -40,7 +39,6 @@ private:
     QByteArray m_bytes;
     QuizTextEncoding m_encoding;
     bool m_stepwise = false; // UTF-8 after a byte-order mark with bytes that are not UTF-8
-    QStringDecoder m_decoder;
     qsizetype m_byte = 0;
     qsizetype m_char = 0;
 };

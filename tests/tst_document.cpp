@@ -443,6 +443,15 @@ void TestDocument::bytesThatDoNotReadBackAreRewrittenAndNamed()
     QCOMPARE(document.notes().size(), 1);
     QCOMPARE(document.notes().at(0).line, 6);
     QVERIFY(document.notes().at(0).message.contains(QStringLiteral("NUL")));
+
+    // Without its NUL, a Windows-1252 file beginning "ÿ NUL þ" would begin with a UTF-16
+    // byte-order mark: the change is refused and nothing changes.
+    const QByteArray almostUtf16("\xFF\0\xFEUno?\r\n\r\nA\r\nB\r\n#1\r\n", 20);
+    QuizDocument kept = documentOf(almostUtf16);
+    QVERIFY(!kept.setField(0, QuizField::Answer1, QStringLiteral("Alfa"), &error));
+    QVERIFY2(error.contains(QStringLiteral("in un altro modo")), qPrintable(error));
+    QCOMPARE(kept.bytes(), almostUtf16);
+    QVERIFY(kept.notes().isEmpty());
 }
 
 // A UTF-16 file stays UTF-16 with its byte-order mark; a changed question takes the line end

@@ -79,6 +79,15 @@ int main(int argc, char* argv_[])
     bench::Figure all(QStringLiteral("the same, every question's fields read too, wall time"),
                       QStringLiteral("velmo document"), QStringLiteral("plain script"),
                       QStringLiteral("ms"));
+    // Memory per further byte of file: the peak with the whole file less the peak with half of
+    // it, over the bytes between them (what the program and Qt hold anyway cancels out).
+    const QString halfIn = dir.filePath(QStringLiteral("meta.vlm"));
+    QFile half(halfIn);
+    const QByteArray halfBytes = recordQuizBytes(32767 / 2);
+    if (!half.open(QIODevice::WriteOnly) || half.write(halfBytes) != halfBytes.size())
+        return 2;
+    half.close();
+    const QByteArray halfPath = halfIn.toLocal8Bit();
     std::vector<double> bytesHeld;
     bool identical = true;
     for (int round = 0; round < rounds; ++round) {
@@ -98,16 +107,19 @@ int main(int argc, char* argv_[])
         memory.baseline.push_back(b.peakMiB);
         all.velmo.push_back(c.seconds * 1000);
         all.baseline.push_back(b.seconds * 1000);
-        bytesHeld.push_back(a.peakMiB * 1024 * 1024 / double(bytes.size()));
+        const bench::ProcessRun h =
+            bench::runProcess(argv({self, QByteArray("--roundtrip"), halfPath, outC}));
+        bytesHeld.push_back((a.peakMiB - h.peakMiB) * 1024 * 1024 /
+                            double(bytes.size() - halfBytes.size()));
         QFile written(QString::fromLocal8Bit(outA));
         identical = identical && written.open(QIODevice::ReadOnly) && written.readAll() == bytes;
     }
     bench::print(time);
     bench::print(memory);
     bench::print(all);
-    bench::printAgainstLimit(QStringLiteral("peak memory of the read and write per byte of file "
-                                            "(the whole process, Qt included)"),
-                             QStringLiteral("bytes"), bytesHeld, 4);
+    bench::printAgainstLimit(QStringLiteral("peak memory of the read and write per further "
+                                            "byte of file"),
+                             QStringLiteral("bytes"), bytesHeld, 3);
     std::printf("written back identical: %s\n", identical ? "yes" : "NO");
     return identical ? 0 : 1;
 }
