@@ -92,7 +92,7 @@ bool QuizDocument::placeQuestions(int first, const QList<int>& sources, bool dro
     out += QByteArrayView(m_bytes).sliced(at);
     if (out.size() > kLargestFile) {
         *error = QStringLiteral("Il quiz supererebbe %1 MiB: la modifica non viene fatta.")
-                     .arg(kLargestFile / (qsizetype(1024) * 1024));
+                     .arg(kLargestFileMiB);
         return false;
     }
     const QuizFormat format = m_format;
