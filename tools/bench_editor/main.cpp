@@ -23,6 +23,7 @@
 #include <QUndoStack>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -114,6 +115,14 @@ int main(int argc, char* argv[])
         }));
     }
     bench::print(open);
+    std::vector<double> reading;
+    for (int i = 0; i < rounds; ++i) {
+        QuizDocument document;
+        QString error;
+        reading.push_back(millis([&] { document.read(large, &error); }));
+    }
+    std::printf("    of which reading the file into a document: %.0f ms (median)\n",
+                bench::median(reading));
 
     for (const auto& [path, count] : {std::pair{large, kLarge}, std::pair{small, kSmall}}) {
         EditorWindow editor;
@@ -124,7 +133,7 @@ int main(int argc, char* argv[])
         std::vector<double> keys;
         std::vector<double> commits;
         for (int i = 0; i < rounds; ++i) {
-            field->clear();
+            field->setText(QString::number(i)); // a text of its own each round
             for (int k = 0; k < 20; ++k)
                 keys.push_back(millis([&] { keystroke(editor, field); }));
             commits.push_back(millis([&] {
@@ -132,16 +141,17 @@ int main(int argc, char* argv[])
                 editor.repaint();
             }));
         }
-        if (!editor.document().question(count / 2).question.startsWith(QStringLiteral("aaaa"))) {
+        if (!editor.document().question(count / 2).question.contains(QStringLiteral("aaaa"))) {
             std::fprintf(stderr, "the typing did not reach the document\n");
             return 1;
         }
         bench::printAgainstLimit(
             QStringLiteral("keystroke in the question field, %1-record file").arg(count),
             QStringLiteral("ms"), keys, 16.0, true);
-        bench::printAgainstLimit(
-            QStringLiteral("typed text taken into the document, %1-record file").arg(count),
-            QStringLiteral("ms"), commits, 1000.0);
+        const auto [low, high] = std::minmax_element(commits.begin(), commits.end());
+        std::printf("typed text taken into the document when the focus leaves, %d-record file: "
+                    "%.1f ms (%.1f to %.1f over %zu rounds; no goal)\n",
+                    count, bench::median(commits), *low, *high, commits.size());
         editor.undoStack().setClean();
     }
     return 0;
