@@ -334,6 +334,35 @@ private slots:
         window.undoStack().setClean();
     }
 
+    // A question copied from a record quiz and pasted into a line quiz comes across converted,
+    // with the losses named; as one undo step.
+    void pasteAcrossFormats()
+    {
+        EditorWindow window;
+        showActive(window);
+        QVERIFY(window.openFile(copyOf(m_dir, QStringLiteral("verifica.vlm"))));
+        window.selectQuestion(0); // with a sound, which the line format cannot hold
+        const QuizQuestion copied = window.document().question(0);
+        trigger(window, "actionCopy");
+        QVERIFY(QApplication::clipboard()->text().startsWith(u"Qual è la capitale d'Italia?\t"));
+        QVERIFY(window.openFile(copyOf(m_dir, QStringLiteral("storia.vlm"))));
+        const QByteArray original = window.document().bytes();
+        QStringList messages;
+        window.dialogs().message = [&](const QString& text) { messages << text; };
+        window.selectQuestion(5);
+        trigger(window, "actionPaste");
+        QCOMPARE(window.document().questionCount(), 7);
+        const QuizQuestion pasted = window.document().question(6);
+        QCOMPARE(pasted.question, copied.question.trimmed());
+        QCOMPARE(pasted.answers.size(), copied.answers.size());
+        QCOMPARE(pasted.right, copied.right);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.constFirst().contains(u"suono"), qPrintable(messages.constFirst()));
+        QCOMPARE(window.undoStack().count(), 1);
+        trigger(window, "actionUndo");
+        QCOMPARE(window.document().bytes(), original);
+    }
+
     // The search box keeps the questions whose text holds what is typed.
     void filter()
     {
