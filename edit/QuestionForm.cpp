@@ -27,13 +27,15 @@ QString judgeModeExplanation(const QString& mode)
 {
     if (mode == u"A")
         return QStringLiteral("Risposta giusta: «RISPOSTA ESATTA». Risposta sbagliata: compare il "
-                              "testo della risposta esatta. Il punteggio a video si aggiorna.");
+                              "testo della risposta esatta. Il punteggio a video si aggiorna. "
+                              "Tempo scaduto: «IL TEMPO E' SCADUTO».");
     if (mode == u"Y")
         return QStringLiteral("Risposta giusta: «RISPOSTA ESATTA». Risposta sbagliata: «RISPOSTA "
-                              "ERRATA!». Il punteggio a video si aggiorna.");
+                              "ERRATA!». Il punteggio a video si aggiorna. Tempo scaduto: «IL "
+                              "TEMPO E' SCADUTO».");
     if (mode == u"N")
         return QStringLiteral("Nessun messaggio: la risposta è contata, ma il punteggio a video "
-                              "non si aggiorna.");
+                              "non si aggiorna. Tempo scaduto: «IL TEMPO E' SCADUTO».");
     return QStringLiteral("Nessun modo: la risposta non è giudicata.");
 }
 
