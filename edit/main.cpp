@@ -1,5 +1,6 @@
-// velmo-edit: converts a quiz file between the two formats, and to and from GIFT, Aiken,
-// Moodle XML and CSV, on the command line.
+// velmo-edit: the teachers' quiz editor; with options, converts a quiz file between the two
+// formats, and to and from GIFT, Aiken, Moodle XML and CSV, on the command line.
+#include "edit/EditorWindow.h"
 #include "edit/Interchange.h"
 #include "quiz/QuizDocument.h"
 
@@ -99,10 +100,24 @@ bool sameFile(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// True when the command line holds an option (--convert-to and its companions, --help,
+// --version, or a mistaken one): the command-line part answers it, without a window system.
+// Only files alone open the window.
+bool wantsCommandLine(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (!wantsCommandLine(argc, argv))
+        return runEditor(argc, argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(kProgram);
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMO_VERSION));

@@ -115,6 +115,18 @@ public:
     bool setField(int index, QuizField field, const QVariant& value, QString* error);
     // Adds a question after the last one. False with *error when it cannot be written.
     bool appendQuestion(const QuizQuestion& question, QString* error);
+    // Changes to the list of questions. Every question plays as before wherever it lands (what
+    // it took over from the question before it is written out first); a question that does not
+    // move keeps its bytes in the line format, and its number and place in the record format,
+    // where the texts move between the numbered records. False with *error, nothing changed.
+    bool insertQuestion(int index, const QuizQuestion& question, QString* error);
+    bool duplicateQuestion(int index, QString* error);
+    bool removeQuestion(int index, QString* error);
+    bool moveQuestion(int from, int to, QString* error);
+    // Record format: the five answers as the record holds them (trailing blanks cut), shown or
+    // not, and how many are shown (2 to 5: the first hidden one hides those after it).
+    QStringList recordAnswers(int index) const;
+    bool setShownAnswers(int index, int count, QString* error);
     // What the changes so far rewrote beyond what was asked, for the user to see on saving.
     const QList<DocumentNote>& notes() const { return m_notes; }
 
@@ -155,6 +167,13 @@ private:
     // Writes the raw question over question index's bytes.
     bool replace(int index, const Raw& raw, QString* error);
     std::optional<QByteArray> encoded(const QString& text, int question, QString* error) const;
+    // Writes out what question index takes over from the one before it.
+    bool standAlone(int index, QString* error);
+    // Puts into the questions from `first` on the contents of the questions `sources` (indexes
+    // as they are now), and removes the question after them when dropNext.
+    bool placeQuestions(int first, const QList<int>& sources, bool dropNext, QString* error);
+    // Brings the list into `order` (indexes as they are now) from `first` on.
+    bool reorder(int first, const QList<int>& order, bool dropNext, QString* error);
 
     QByteArray m_bytes;
     QuizFormat m_format = QuizFormat::Line;

@@ -25,7 +25,7 @@ package=(dpkg-dev file)
 test=(
     clang-format clang-tidy
     xvfb xauth dbus at-spi2-core python3-pyatspi
-    desktop-file-utils appstream shared-mime-info libxml2-utils groff-base
+    desktop-file-utils xdg-utils appstream shared-mime-info libxml2-utils groff-base
     xdotool imagemagick
     clang-14 libclang-rt-14-dev
 )

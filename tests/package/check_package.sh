@@ -30,6 +30,7 @@ icon_sizes=(16 22 24 32 48 64 128 256)
     echo usr/bin/velmo-check
     echo usr/bin/velmo-edit
     echo "$module"
+    echo usr/share/applications/velmo-edit.desktop
     echo usr/share/applications/velmo.desktop
     echo usr/share/doc/velmo/copyright
     echo usr/share/doc/velmo/README.md
@@ -40,6 +41,7 @@ icon_sizes=(16 22 24 32 48 64 128 256)
     echo usr/share/man/man1/velmo-edit.1.gz
     echo usr/share/man/man1/velmo.1.gz
     echo usr/share/man/man5/velmo.5.gz
+    echo usr/share/metainfo/org.example.velmo.edit.metainfo.xml
     echo usr/share/metainfo/org.example.velmo.metainfo.xml
     echo usr/share/mime/packages/velmo.xml
     (cd "$src/examples" && find . -type f | sed 's|^\./|usr/share/velmo/examples/|')
@@ -122,12 +124,46 @@ entry() { sed -n "/^\[${2:-Desktop Entry}\]\$/,/^\[/ s/^$1=//p" "$desktop"; }
 [ "$(entry MimeType)" = "application/x-velmo-quiz;" ] ||
     fail "desktop entry MimeType is '$(entry MimeType)'"
 # The time accommodation, offered on the file as an action of the entry.
-[ "$(entry Actions)" = "tempo-doppio;" ] || fail "desktop entry Actions is '$(entry Actions)'"
+[ "$(entry Actions)" = "tempo-doppio;modifica;" ] ||
+    fail "desktop entry Actions is '$(entry Actions)'"
 action="Desktop Action tempo-doppio"
 [ "$(entry Name "$action")" = "Apri con tempo doppio" ] ||
     fail "desktop action Name is '$(entry Name "$action")'"
 [ "$(entry Exec "$action")" = "velmo --tempo 2 %f" ] ||
     fail "desktop action Exec is '$(entry Exec "$action")'"
+# Editing a quiz is offered on the file as an action of the player's entry.
+action="Desktop Action modifica"
+[ "$(entry Name "$action")" = "Modifica" ] ||
+    fail "desktop action Name is '$(entry Name "$action")'"
+[ "$(entry Exec "$action")" = "velmo-edit %f" ] ||
+    fail "desktop action Exec is '$(entry Exec "$action")'"
+
+# The editor's own entry and catalogue entry.
+editor="$root/usr/share/applications/velmo-edit.desktop"
+editor_metainfo="$root/usr/share/metainfo/org.example.velmo.edit.metainfo.xml"
+desktop-file-validate "$editor" >"$scratch/editor.log" 2>&1 || true
+[ -s "$scratch/editor.log" ] && fail "desktop-file-validate velmo-edit: $(cat "$scratch/editor.log")"
+appstreamcli validate --no-net "$editor_metainfo" >"$scratch/appstream-edit.log" 2>&1 ||
+    fail "appstreamcli validate velmo-edit: $(cat "$scratch/appstream-edit.log")"
+edit_entry() { sed -n "/^\[Desktop Entry\]\$/,/^\[/ s/^$1=//p" "$editor"; }
+[ "$(edit_entry Name)" = "Editor dei quiz VELMO" ] ||
+    fail "editor entry Name is '$(edit_entry Name)'"
+[ "$(edit_entry Exec)" = "velmo-edit %f" ] || fail "editor entry Exec is '$(edit_entry Exec)'"
+[ "$(edit_entry Icon)" = velmo ] || fail "editor entry Icon is '$(edit_entry Icon)'"
+[ "$(edit_entry Categories)" = "Education;Qt;" ] ||
+    fail "editor entry Categories is '$(edit_entry Categories)'"
+grep -q '<launchable type="desktop-id">velmo-edit.desktop</launchable>' "$editor_metainfo" ||
+    fail "the editor's metainfo does not launch velmo-edit.desktop"
+# A double click on a quiz still plays it: the desktop's default for the type is the player.
+apps="$scratch/share/applications"
+mkdir -p "$apps"
+cp "$desktop" "$editor" "$apps/"
+update-desktop-database "$apps" || fail "update-desktop-database failed"
+default="$(env -i PATH="$PATH" HOME="$scratch/home" XDG_DATA_DIRS="$scratch/share" \
+    XDG_DATA_HOME="$scratch/no-data" XDG_CONFIG_HOME="$scratch/no-config" \
+    XDG_CONFIG_DIRS="$scratch/no-config" xdg-mime query default application/x-velmo-quiz)"
+[ "$default" = velmo.desktop ] || fail "xdg-mime query default gives '$default', not the player"
+
 grep -q '<launchable type="desktop-id">velmo.desktop</launchable>' "$metainfo" ||
     fail "metainfo does not launch velmo.desktop"
 grep -q '<mediatype>application/x-velmo-quiz</mediatype>' "$metainfo" ||

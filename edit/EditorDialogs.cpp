@@ -1,0 +1,62 @@
+#include "edit/EditorDialogs.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Editor dei quiz VELMO");
+const QString kFilter = QStringLiteral("Quiz di VELMO (*.vlm *.VLM);;Tutti i file (*)");
+
+} // namespace
+
+EditorDialogs::EditorDialogs(QWidget& window)
+{
+    QWidget* parent = &window;
+    askUnsaved = [parent](const QString& fileName) {
+        QMessageBox box(QMessageBox::Warning, kTitle,
+                        QStringLiteral("Le modifiche a «%1» non sono salvate.").arg(fileName),
+                        QMessageBox::NoButton, parent);
+        box.setInformativeText(QStringLiteral("Salvarle prima di chiudere il quiz?"));
+        QPushButton* save = box.addButton(QStringLiteral("&Salva"), QMessageBox::AcceptRole);
+        QPushButton* discard =
+            box.addButton(QStringLiteral("&Non salvare"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
+        box.setDefaultButton(save);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == save)
+            return Unsaved::Save;
+        if (box.clickedButton() == discard)
+            return Unsaved::Discard;
+        return Unsaved::Cancel;
+    };
+    chooseOpen = [parent]() -> std::optional<QString> {
+        const QString name = QFileDialog::getOpenFileName(parent, QStringLiteral("Apri un quiz"),
+                                                          QString(), kFilter);
+        return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    };
+    chooseSave = [parent](const QString& current) -> std::optional<QString> {
+        QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("Salva il quiz come"),
+                                                    current, kFilter);
+        if (name.isEmpty())
+            return std::nullopt;
+        if (QFileInfo(name).suffix().isEmpty())
+            name += QStringLiteral(".vlm");
+        return name;
+    };
+    chooseFormat = [parent]() -> std::optional<QuizFormat> {
+        const QStringList items{QStringLiteral("A righe (domanda, immagine, risposte, esatta)"),
+                                QStringLiteral("A record (con tempi, suoni e modi di giudizio)")};
+        bool ok = false;
+        const QString item =
+            QInputDialog::getItem(parent, QStringLiteral("Nuovo quiz"),
+                                  QStringLiteral("Formato del quiz:"), items, 0, false, &ok);
+        if (!ok)
+            return std::nullopt;
+        return item == items.at(0) ? QuizFormat::Line : QuizFormat::Record;
+    };
+    message = [parent](const QString& text) { QMessageBox::warning(parent, kTitle, text); };
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "quiz/QuizDocument.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The modal questions the editor asks. Each is a function the tests put an answer in place of,
+// so that a window can be driven without anything blocking.
+struct EditorDialogs
+{
+    enum class Unsaved { Save, Discard, Cancel };
+
+    explicit EditorDialogs(QWidget& window);
+
+    // "Salva / Non salvare / Annulla" before unsaved changes are thrown away.
+    std::function<Unsaved(const QString& fileName)> askUnsaved;
+    // A quiz file to open; nullopt when cancelled.
+    std::function<std::optional<QString>()> chooseOpen;
+    // The name to save as, starting from `current`; nullopt when cancelled.
+    std::function<std::optional<QString>(const QString& current)> chooseSave;
+    // The format of a new quiz; nullopt when cancelled.
+    std::function<std::optional<QuizFormat>()> chooseFormat;
+    // A message the user reads and closes.
+    std::function<void(const QString& text)> message;
+};

@@ -1,0 +1,544 @@
+#include "edit/EditorWindow.h"
+
+#include "edit/EditCommands.h"
+#include "edit/QuestionForm.h"
+#include "edit/QuestionList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCommandLineParser>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kProgramTitle = QStringLiteral("Editor dei quiz VELMO");
+const QString kQuizMime = QStringLiteral("application/x-velmo-quiz");
+constexpr int kRecentFiles = 8;
+
+QSettings editorSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmo"),
+                     QStringLiteral("velmo-edit"));
+}
+
+QuizQuestion newQuestion()
+{
+    QuizQuestion q;
+    q.question = QStringLiteral("Nuova domanda");
+    q.answers = {QStringLiteral("Prima risposta"), QStringLiteral("Seconda risposta")};
+    q.right = 1;
+    q.mode = QStringLiteral("A");
+    return q;
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(QWidget* parent)
+    : QMainWindow(parent), m_dialogs(*this), m_undo(new QUndoStack(this))
+{
+    setObjectName(QStringLiteral("EditorWindow"));
+    setAcceptDrops(true);
+    m_model = new QuestionListModel(m_document, this);
+    m_filter = new QuestionFilter(this);
+    m_filter->setSourceModel(m_model);
+
+    auto* left = new QWidget;
+    auto* column = new QVBoxLayout(left);
+    auto* title = new QLabel(QStringLiteral("Doma&nde"));
+    m_filterBox = new QLineEdit;
+    m_filterBox->setPlaceholderText(QStringLiteral("Cerca nel testo delle domande"));
+    m_filterBox->setAccessibleName(QStringLiteral("Cerca"));
+    m_filterBox->setClearButtonEnabled(true);
+    m_list = new QListView;
+    m_list->setModel(m_filter);
+    m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setAccessibleName(QStringLiteral("Domande"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    title->setBuddy(m_list);
+    column->addWidget(title);
+    column->addWidget(m_filterBox);
+    column->addWidget(m_list);
+
+    m_form = new QuestionForm;
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(m_form);
+    scroll->setWidgetResizable(true);
+    auto* splitter = new QSplitter;
+    splitter->addWidget(left);
+    splitter->addWidget(scroll);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({300, 700});
+    setCentralWidget(splitter);
+    statusBar();
+
+    connect(m_filterBox, &QLineEdit::textChanged, m_filter, &QuestionFilter::setText);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_showing || !current.isValid())
+                    return;
+                m_form->commitPending();
+                m_form->load(m_document, m_filter->mapToSource(current).row());
+            });
+    connect(m_form, &QuestionForm::edited, this, &EditorWindow::fieldEdited);
+    connect(m_form, &QuestionForm::shownEdited, this, [this](int count) {
+        const int index = m_form->question();
+        change(QStringLiteral("Risposte mostrate"), index,
+               [index, count](QuizDocument& d, QString* e) {
+                   return d.setShownAnswers(index, count, e);
+               });
+    });
+    connect(m_form, &QuestionForm::typing, this, [this] { setWindowModified(true); });
+    connect(m_undo, &QUndoStack::cleanChanged, this, &EditorWindow::updateTitle);
+    buildMenus();
+    resize(1000, 640);
+    newQuiz(QuizFormat::Line);
+}
+
+EditorWindow::~EditorWindow()
+{
+    // The commands refer to the document: they go first.
+    delete m_undo;
+    m_undo = nullptr;
+}
+
+void EditorWindow::buildMenus()
+{
+    const auto add = [this](QMenu* menu, const QString& text, const QString& name,
+                            const QList<QKeySequence>& keys, auto slot) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("&Nuovo quiz..."), QStringLiteral("actionNew"), {QKeySequence::New},
+        [this] {
+            if (!maybeSave())
+                return;
+            if (const std::optional<QuizFormat> format = m_dialogs.chooseFormat()) {
+                m_undo->setClean(); // already asked
+                newQuiz(*format);
+            }
+        });
+    add(file, QStringLiteral("&Apri..."), QStringLiteral("actionOpen"), {QKeySequence::Open},
+        [this] {
+            if (!maybeSave())
+                return;
+            if (const std::optional<QString> path = m_dialogs.chooseOpen()) {
+                m_undo->setClean();
+                openFile(*path);
+            }
+        });
+    m_recent = file->addMenu(QStringLiteral("File &recenti"));
+    m_recent->setObjectName(QStringLiteral("menuRecent"));
+    fillRecent();
+    add(file, QStringLiteral("&Salva"), QStringLiteral("actionSave"), {QKeySequence::Save},
+        [this] { save(); });
+    add(file, QStringLiteral("Salva &con nome..."), QStringLiteral("actionSaveAs"),
+        {QKeySequence(QStringLiteral("Ctrl+Shift+S"))}, [this] { saveAs(); });
+    file->addSeparator();
+    add(file, QStringLiteral("&Esci"), QStringLiteral("actionQuit"), {QKeySequence::Quit},
+        [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Modifica"));
+    add(edit, QStringLiteral("&Annulla"), QStringLiteral("actionUndo"), {QKeySequence::Undo},
+        [this] { undo(); });
+    add(edit, QStringLiteral("&Ripeti"), QStringLiteral("actionRedo"),
+        {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))},
+        [this] { redo(); });
+    edit->addSeparator();
+    add(edit, QStringLiteral("&Taglia domanda"), QStringLiteral("actionCut"), {},
+        [this] { cut(); });
+    add(edit, QStringLiteral("&Copia domanda"), QStringLiteral("actionCopy"), {},
+        [this] { copy(); });
+    add(edit, QStringLiteral("&Incolla domanda"), QStringLiteral("actionPaste"), {},
+        [this] { paste(); });
+
+    QMenu* question = menuBar()->addMenu(QStringLiteral("&Domanda"));
+    add(question, QStringLiteral("&Aggiungi"), QStringLiteral("actionAdd"),
+        {QKeySequence(QStringLiteral("Ctrl+Return"))}, [this] { addQuestion(); });
+    add(question, QStringLiteral("&Duplica"), QStringLiteral("actionDuplicate"),
+        {QKeySequence(QStringLiteral("Ctrl+D"))}, [this] { duplicateQuestion(); });
+    QAction* remove = add(question, QStringLiteral("&Elimina"), QStringLiteral("actionDelete"), {},
+                          [this] { deleteQuestion(); });
+    // Delete removes the question only from the list; in a field it deletes a character.
+    auto* listDelete = new QAction(m_list);
+    listDelete->setShortcut(QKeySequence::Delete);
+    listDelete->setShortcutContext(Qt::WidgetShortcut);
+    connect(listDelete, &QAction::triggered, remove, &QAction::trigger);
+    m_list->addAction(listDelete);
+    add(question, QStringLiteral("Sposta &su"), QStringLiteral("actionUp"),
+        {QKeySequence(QStringLiteral("Alt+Up"))}, [this] { moveQuestion(-1); });
+    add(question, QStringLiteral("Sposta &giù"), QStringLiteral("actionDown"),
+        {QKeySequence(QStringLiteral("Alt+Down"))}, [this] { moveQuestion(+1); });
+}
+
+int EditorWindow::currentQuestion() const
+{
+    return m_form->question();
+}
+
+void EditorWindow::selectQuestion(int index)
+{
+    showQuestion(index);
+}
+
+void EditorWindow::showQuestion(int question)
+{
+    m_showing = true;
+    m_model->reload();
+    const int count = m_document.questionCount();
+    const int index = count == 0 ? -1 : std::clamp(question, 0, count - 1);
+    QModelIndex row = index < 0 ? QModelIndex() : m_filter->mapFromSource(m_model->index(index));
+    if (index >= 0 && !row.isValid()) {
+        m_filterBox->clear(); // the question is hidden by the search: show all again
+        row = m_filter->mapFromSource(m_model->index(index));
+    }
+    m_list->setCurrentIndex(row);
+    if (row.isValid())
+        m_list->scrollTo(row);
+    m_form->load(m_document, index);
+    m_showing = false;
+    updateTitle();
+}
+
+bool EditorWindow::change(const QString& text, int questionAfter,
+                          const std::function<bool(QuizDocument&, QString*)>& operation,
+                          QString* error)
+{
+    const QByteArray before = m_document.bytes();
+    const int questionBefore = currentQuestion();
+    const qsizetype notes = m_document.notes().size();
+    QString why;
+    if (!operation(m_document, &why)) {
+        if (error)
+            *error = why;
+        else
+            statusBar()->showMessage(why);
+        return false;
+    }
+    if (m_document.bytes() == before)
+        return true;
+    const QStringList said = [&] {
+        QStringList list;
+        for (qsizetype i = notes; i < m_document.notes().size(); ++i)
+            list << m_document.notes().at(i).message;
+        return list;
+    }();
+    m_undo->push(new DocumentChange(m_document, before, text, questionBefore, questionAfter,
+                                    [this](int q) { showQuestion(q); }));
+    showQuestion(questionAfter);
+    statusBar()->showMessage(said.isEmpty() ? text : said.join(QStringLiteral("; ")));
+    return true;
+}
+
+void EditorWindow::fieldEdited(QuizField field, const QVariant& value)
+{
+    const int index = m_form->question();
+    if (index < 0)
+        return;
+    const QuizQuestion q = m_document.question(index);
+    QString error;
+    if (!change(
+            QStringLiteral("Modifica della domanda %1").arg(index + 1), index,
+            [&](QuizDocument& d, QString* e) { return d.setField(index, field, value, e); },
+            &error)) {
+        m_form->markRefused(field, error);
+        updateTitle();
+    }
+}
+
+void EditorWindow::updateTitle()
+{
+    const QString name =
+        m_path.isEmpty() ? QStringLiteral("Senza titolo") : QFileInfo(m_path).fileName();
+    setWindowTitle(QStringLiteral("%1[*] — %2").arg(name, kProgramTitle));
+    setWindowModified(!m_undo->isClean() || m_form->hasPending());
+}
+
+bool EditorWindow::maybeSave()
+{
+    m_form->commitPending();
+    if (m_undo->isClean())
+        return true;
+    const QString name =
+        m_path.isEmpty() ? QStringLiteral("Senza titolo") : QFileInfo(m_path).fileName();
+    switch (m_dialogs.askUnsaved(name)) {
+    case EditorDialogs::Unsaved::Save:
+        return save();
+    case EditorDialogs::Unsaved::Discard:
+        return true;
+    case EditorDialogs::Unsaved::Cancel:
+        return false;
+    }
+    return false;
+}
+
+bool EditorWindow::newQuiz(QuizFormat format)
+{
+    if (!maybeSave())
+        return false;
+    m_undo->clear();
+    m_document = QuizDocument(format);
+    m_path.clear();
+    showQuestion(-1);
+    return true;
+}
+
+bool EditorWindow::openFile(const QString& path)
+{
+    if (!maybeSave())
+        return false;
+    QuizDocument read;
+    QString error;
+    if (!read.read(path, &error)) {
+        m_dialogs.message(error);
+        return false;
+    }
+    m_undo->clear();
+    m_document = std::move(read);
+    m_path = QFileInfo(path).absoluteFilePath();
+    addRecent(m_path);
+    showQuestion(0);
+    return true;
+}
+
+bool EditorWindow::save()
+{
+    m_form->commitPending();
+    if (m_path.isEmpty())
+        return saveAs();
+    QString error;
+    if (!m_document.save(m_path, &error)) {
+        m_dialogs.message(error);
+        return false;
+    }
+    m_undo->setClean();
+    updateTitle();
+    statusBar()->showMessage(QStringLiteral("Salvato: %1").arg(m_path));
+    return true;
+}
+
+bool EditorWindow::saveAs()
+{
+    m_form->commitPending();
+    const std::optional<QString> path = m_dialogs.chooseSave(m_path);
+    if (!path)
+        return false;
+    const QString previous = m_path;
+    m_path = QFileInfo(*path).absoluteFilePath();
+    if (!save()) {
+        m_path = previous;
+        updateTitle();
+        return false;
+    }
+    addRecent(m_path);
+    return true;
+}
+
+void EditorWindow::addRecent(const QString& path)
+{
+    QSettings settings = editorSettings();
+    QStringList files = settings.value(QStringLiteral("recenti")).toStringList();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > kRecentFiles)
+        files.removeLast();
+    settings.setValue(QStringLiteral("recenti"), files);
+    fillRecent();
+}
+
+void EditorWindow::fillRecent()
+{
+    m_recent->clear();
+    const QStringList files = editorSettings().value(QStringLiteral("recenti")).toStringList();
+    int n = 0;
+    for (const QString& file : files) {
+        QAction* action =
+            m_recent->addAction(QStringLiteral("&%1 %2").arg(++n).arg(QFileInfo(file).fileName()));
+        action->setToolTip(file);
+        connect(action, &QAction::triggered, this, [this, file] { openFile(file); });
+    }
+    m_recent->setEnabled(!files.isEmpty());
+}
+
+void EditorWindow::addQuestion()
+{
+    m_form->commitPending();
+    const int at = currentQuestion() + 1;
+    change(QStringLiteral("Nuova domanda"), at,
+           [at](QuizDocument& d, QString* e) { return d.insertQuestion(at, newQuestion(), e); });
+}
+
+void EditorWindow::duplicateQuestion()
+{
+    m_form->commitPending();
+    const int index = currentQuestion();
+    if (index < 0)
+        return;
+    change(QStringLiteral("Duplica la domanda %1").arg(index + 1), index + 1,
+           [index](QuizDocument& d, QString* e) { return d.duplicateQuestion(index, e); });
+}
+
+void EditorWindow::deleteQuestion()
+{
+    m_form->commitPending();
+    const int index = currentQuestion();
+    if (index < 0)
+        return;
+    change(QStringLiteral("Elimina la domanda %1").arg(index + 1), index,
+           [index](QuizDocument& d, QString* e) { return d.removeQuestion(index, e); });
+}
+
+void EditorWindow::moveQuestion(int by)
+{
+    m_form->commitPending();
+    const int index = currentQuestion();
+    const int to = index + by;
+    if (index < 0 || to < 0 || to >= m_document.questionCount())
+        return;
+    change(QStringLiteral("Sposta la domanda %1").arg(index + 1), to,
+           [index, to](QuizDocument& d, QString* e) { return d.moveQuestion(index, to, e); });
+}
+
+void EditorWindow::copy()
+{
+    m_form->commitPending();
+    const int index = currentQuestion();
+    if (index < 0)
+        return;
+    const QuizQuestion q = m_document.question(index);
+    auto* data = new QMimeData;
+    QuizDocument one(m_document.format());
+    QString error;
+    if (one.appendQuestion(q, &error))
+        data->setData(kQuizMime, one.bytes());
+    QStringList cells{q.question.trimmed(), q.picture.value_or(QString())};
+    for (const QString& answer : q.answers)
+        cells << answer.trimmed();
+    cells << QString::number(q.right);
+    data->setText(cells.join(u'\t') + u'\n');
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void EditorWindow::cut()
+{
+    copy();
+    deleteQuestion();
+}
+
+void EditorWindow::paste()
+{
+    m_form->commitPending();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(kQuizMime)) {
+        statusBar()->showMessage(QStringLiteral("Negli appunti non c'è una domanda da incollare."));
+        return;
+    }
+    QuizDocument pasted;
+    pasted.setBytes(data->data(kQuizMime));
+    QList<DocumentNote> losses;
+    QString error;
+    if (pasted.format() != m_document.format()) {
+        const std::optional<QByteArray> bytes =
+            pasted.converted(m_document.format(), &losses, &error);
+        if (!bytes) {
+            m_dialogs.message(error);
+            return;
+        }
+        QuizDocument converted(m_document.format());
+        converted.setBytes(*bytes);
+        pasted = converted;
+    }
+    const int at = currentQuestion() + 1;
+    if (!change(
+            QStringLiteral("Incolla"), at,
+            [&](QuizDocument& d, QString* e) {
+                for (int i = 0; i < pasted.questionCount(); ++i)
+                    if (!d.insertQuestion(at + i, pasted.question(i), e))
+                        return false;
+                return true;
+            },
+            &error)) {
+        m_dialogs.message(error);
+        return;
+    }
+    if (!losses.isEmpty()) {
+        QStringList lines;
+        for (const DocumentNote& loss : losses)
+            lines << loss.message;
+        m_dialogs.message(QStringLiteral("Incollata nell'altro formato, con perdite:\n%1")
+                              .arg(lines.join(u'\n')));
+    }
+}
+
+void EditorWindow::undo()
+{
+    m_form->commitPending();
+    m_undo->undo();
+    updateTitle();
+}
+
+void EditorWindow::redo()
+{
+    m_form->commitPending();
+    m_undo->redo();
+    updateTitle();
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event)
+{
+    if (maybeSave())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void EditorWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && event->mimeData()->urls().constFirst().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void EditorWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    openFile(urls.constFirst().toLocalFile());
+}
+
+int runEditor(int& argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velmo-edit"));
+    QApplication::setApplicationDisplayName(kProgramTitle);
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Il quiz da aprire (di solito .vlm)."));
+    parser.process(app);
+    EditorWindow window;
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty())
+        window.openFile(files.constFirst());
+    window.show();
+    return QApplication::exec();
+}

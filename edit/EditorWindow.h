@@ -1,0 +1,90 @@
+#pragma once
+
+#include "edit/EditorDialogs.h"
+#include "quiz/QuizDocument.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QUndoStack;
+class QuestionFilter;
+class QuestionForm;
+class QuestionListModel;
+
+// The teachers' quiz editor: the list "Domande" beside the form of the selected question. Every
+// change is one step on the undo stack; unsaved work is never thrown away without asking.
+class EditorWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit EditorWindow(QWidget* parent = nullptr);
+    ~EditorWindow() override;
+
+    // Opens a quiz file (after asking about unsaved changes); false when nothing was opened.
+    bool openFile(const QString& path);
+    // Starts a new, empty quiz of the given format (after asking about unsaved changes).
+    bool newQuiz(QuizFormat format);
+    // Saves to the current file, or asks for a name; false when nothing was written.
+    bool save();
+    bool saveAs();
+
+    const QuizDocument& document() const { return m_document; }
+    QString fileName() const { return m_path; }
+    QUndoStack& undoStack() { return *m_undo; }
+    QuestionForm& form() { return *m_form; }
+    EditorDialogs& dialogs() { return m_dialogs; }
+    QListView& list() { return *m_list; }
+    QLineEdit& filter() { return *m_filterBox; }
+    // The question shown in the form; -1 for none.
+    int currentQuestion() const;
+    void selectQuestion(int index);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildMenus();
+    // Runs one change of the document as one undo step; false with the reason shown otherwise.
+    bool change(const QString& text, int questionAfter,
+                const std::function<bool(QuizDocument&, QString*)>& operation,
+                QString* error = nullptr);
+    void fieldEdited(QuizField field, const QVariant& value);
+    void showQuestion(int question);
+    // Asks about unsaved changes; true when the caller may go on.
+    bool maybeSave();
+    void updateTitle();
+    void addRecent(const QString& path);
+    void fillRecent();
+    void addQuestion();
+    void duplicateQuestion();
+    void deleteQuestion();
+    void moveQuestion(int by);
+    void copy();
+    void cut();
+    void paste();
+    void undo();
+    void redo();
+
+    QuizDocument m_document;
+    QString m_path;
+    EditorDialogs m_dialogs;
+    QUndoStack* m_undo = nullptr;
+    QuestionListModel* m_model = nullptr;
+    QuestionFilter* m_filter = nullptr;
+    QListView* m_list = nullptr;
+    QLineEdit* m_filterBox = nullptr;
+    QuestionForm* m_form = nullptr;
+    QMenu* m_recent = nullptr;
+    bool m_showing = false;
+};
+
+// The program's window part: shows the editor, with `file` opened when not empty.
+int runEditor(int& argc, char** argv);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QSortFilterProxyModel>
+
+class QuizDocument;
+
+// The questions of a document for the list "Domande": number, the start of the text and marks
+// for a timed part (⏱), a sound (♪) and a warning (⚠). Rows are read from the document when
+// shown, so a quiz of any size opens at once.
+class QuestionListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTextRole = Qt::UserRole + 1; // the whole question text
+
+    explicit QuestionListModel(const QuizDocument& document, QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    // After every change of the document.
+    void reload();
+
+private:
+    const QuizDocument& m_document;
+    int m_rows = 0;
+};
+
+// Why a question would puzzle a pupil; empty when nothing does.
+QString questionWarning(const QuizDocument& document, int index);
+
+// Finds questions by their text, case and accents as typed.
+class QuestionFilter : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setText(const QString& text);
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
+
+private:
+    QString m_text;
+};
