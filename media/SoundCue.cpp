@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
@@ -165,6 +170,44 @@ bool isWaveLoaderFormat(const QByteArray& data)
            data.startsWith("Creative Voice File");
 }
 
+// The bytes of the sound file at path; empty when it is not a regular file, cannot be read or
+// holds more than kLargestSoundFile bytes. It is opened without waiting and judged by the opened
+// descriptor, so that a pipe or a device at its place (swapped in after any earlier look)
+// neither blocks nor floods; and it is never read past the limit, so that a file that reports
+// a size of 0 but never ends (/proc/self/pagemap) cannot fill the memory.
+QByteArray readSoundFile(const QString& path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    struct stat info = {};
+    QByteArray data;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestSoundFile) {
+        data.resize(qsizetype(info.st_size) + 1);
+        qsizetype at = 0;
+        for (;;) {
+            if (at == data.size()) {
+                if (at > kLargestSoundFile)
+                    break;
+                data.resize(qMin(at * 2, qsizetype(kLargestSoundFile) + 1));
+            }
+            const ssize_t got = ::read(fd, data.data() + at, size_t(data.size() - at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                if (got < 0)
+                    at = kLargestSoundFile + 1;
+                break;
+            }
+            at += got;
+        }
+        data.resize(at > kLargestSoundFile ? 0 : at);
+    }
+    ::close(fd);
+    return data;
+}
+
 SDL_RWops* reader(const QByteArray& data)
 {
     return SDL_RWFromConstMem(data.constData(), int(data.size()));
@@ -229,15 +272,9 @@ void SoundCue::open()
 {
     close();
 
-    // Only regular files: a pipe or a device could block the read for ever.
-    const QFileInfo info(m_fileName);
-    if (m_fileName.isEmpty() || !info.isFile() || info.size() > kLargestSoundFile)
+    if (m_fileName.isEmpty())
         return;
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QByteArray data = file.readAll();
-    file.close();
+    const QByteArray data = readSoundFile(m_fileName);
     if (data.isEmpty() || !ensureOutput())
         return;
 
