@@ -126,6 +126,28 @@ bool ensureSynth()
     return false;
 }
 
+// The desktop's sound client (PulseAudio's library, PipeWire's too) makes folders of its own
+// while it looks for its server: $XDG_RUNTIME_DIR/pulse, or, without XDG_RUNTIME_DIR,
+// ~/.config/pulse and a folder in /tmp that it links from there. Where that folder of the
+// session is missing, no server of the session runs, and the one server that can still answer
+// is the system-wide one: the client is sent straight to it, and creates nothing.
+void keepSoundClientFromWriting()
+{
+    if (qEnvironmentVariableIsSet("PULSE_SERVER"))
+        return;
+    QString sessionFolder;
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        sessionFolder = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse");
+    } else {
+        const QString config = !qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")
+                                   ? qEnvironmentVariable("XDG_CONFIG_HOME")
+                                   : qEnvironmentVariable("HOME") + QStringLiteral("/.config");
+        sessionFolder = config + QStringLiteral("/pulse");
+    }
+    if (!QFileInfo(sessionFolder).isDir())
+        qputenv("PULSE_SERVER", "unix:/run/pulse/native");
+}
+
 bool ensureOutput()
 {
     Output& out = output();
@@ -137,6 +159,7 @@ bool ensureOutput()
     QElapsedTimer timer;
     timer.start();
     if (!out.sdlAudio) {
+        keepSoundClientFromWriting();
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "VELMO");
         out.sdlAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
