@@ -77,9 +77,51 @@ bool measuresAsOneLine(QStringView paragraph)
 // pass without laying anything out; false when one paragraph may need a layout to know. A
 // paragraph that comes within a pixel of width is laid out, so that the two measures of widths
 // can never disagree on whether a line fits.
+// Each character's advance alone in one font, the first time it is asked for. Their sum comes
+// within a few per cent of a text's width (kerning and ligatures move it a little), and tells
+// without shaping the text that it is far too wide for one line.
+class CharacterAdvances
+{
+public:
+    explicit CharacterAdvances(const QFont& font) : m_metrics(font) {}
+    qreal sum(QStringView text)
+    {
+        qreal total = 0;
+        for (const QChar c : text) {
+            auto found = m_advances.constFind(c.unicode());
+            if (found == m_advances.cend())
+                found = m_advances.insert(c.unicode(), m_metrics.horizontalAdvance(c));
+            total += *found;
+        }
+        return total;
+    }
+
+private:
+    QFontMetricsF m_metrics;
+    QHash<char16_t, qreal> m_advances;
+};
+
+CharacterAdvances& advancesIn(const QFont& font)
+{
+    thread_local QHash<QString, CharacterAdvances> byFont;
+    const QString key = font.key();
+    auto found = byFont.find(key);
+    if (found == byFont.end()) {
+        if (byFont.size() >= 64)
+            byFont.clear();
+        found = byFont.insert(key, CharacterAdvances(font));
+    }
+    return *found;
+}
+
+// A paragraph whose characters' advances add up to this much more than its place is taken as
+// too wide without measuring it: kerning never takes a fifth off a text's width.
+constexpr qreal kSurelyTooWide = 1.25;
+
 bool layOutFast(const QString& text, const QFont& font, qreal width, Layout& result)
 {
     const QFontMetricsF metrics(font);
+    CharacterAdvances& advances = advancesIn(font);
     int offset = 0;
     for (const QStringView paragraph : QStringTokenizer(text, u'\n')) {
         if (!measuresAsOneLine(paragraph))
@@ -87,6 +129,8 @@ bool layOutFast(const QString& text, const QFont& font, qreal width, Layout& res
         QStringView shown = paragraph;
         while (!shown.isEmpty() && shown.back().isSpace())
             shown.chop(1);
+        if (advances.sum(shown) > kSurelyTooWide * width + 1)
+            return false;
         const qreal used = shown.isEmpty() ? 0 : metrics.horizontalAdvance(shown.toString());
         if (used + 1 > width)
             return false;
