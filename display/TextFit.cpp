@@ -1,7 +1,6 @@
 #include "display/TextFit.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QTextLayout>
 
 #include <cmath>
@@ -77,51 +76,15 @@ bool measuresAsOneLine(QStringView paragraph)
 // pass without laying anything out; false when one paragraph may need a layout to know. A
 // paragraph that comes within a pixel of width is laid out, so that the two measures of widths
 // can never disagree on whether a line fits.
-// Each character's advance alone in one font, the first time it is asked for. Their sum comes
-// within a few per cent of a text's width (kerning and ligatures move it a little), and tells
-// without shaping the text that it is far too wide for one line.
-class CharacterAdvances
-{
-public:
-    explicit CharacterAdvances(const QFont& font) : m_metrics(font) {}
-    qreal sum(QStringView text)
-    {
-        qreal total = 0;
-        for (const QChar c : text) {
-            auto found = m_advances.constFind(c.unicode());
-            if (found == m_advances.cend())
-                found = m_advances.insert(c.unicode(), m_metrics.horizontalAdvance(c));
-            total += *found;
-        }
-        return total;
-    }
-
-private:
-    QFontMetricsF m_metrics;
-    QHash<char16_t, qreal> m_advances;
-};
-
-CharacterAdvances& advancesIn(const QFont& font)
-{
-    thread_local QHash<QString, CharacterAdvances> byFont;
-    const QString key = font.key();
-    auto found = byFont.find(key);
-    if (found == byFont.end()) {
-        if (byFont.size() >= 64)
-            byFont.clear();
-        found = byFont.insert(key, CharacterAdvances(font));
-    }
-    return *found;
-}
-
-// A paragraph whose characters' advances add up to this much more than its place is taken as
-// too wide without measuring it: kerning never takes a fifth off a text's width.
-constexpr qreal kSurelyTooWide = 1.25;
+// A paragraph longer than this many average characters per pixel of its place is left to the
+// layout without measuring it first: measured, then laid out, it would be shaped twice. The
+// average is only a guess at a text's width, so only the time depends on it.
+constexpr qreal kLikelyTooWide = 1.1;
 
 bool layOutFast(const QString& text, const QFont& font, qreal width, Layout& result)
 {
     const QFontMetricsF metrics(font);
-    CharacterAdvances& advances = advancesIn(font);
+    const qreal likelyTooWide = kLikelyTooWide * width / qMax(qreal(1), metrics.averageCharWidth());
     int offset = 0;
     for (const QStringView paragraph : QStringTokenizer(text, u'\n')) {
         if (!measuresAsOneLine(paragraph))
@@ -129,7 +92,7 @@ bool layOutFast(const QString& text, const QFont& font, qreal width, Layout& res
         QStringView shown = paragraph;
         while (!shown.isEmpty() && shown.back().isSpace())
             shown.chop(1);
-        if (advances.sum(shown) > kSurelyTooWide * width + 1)
+        if (qreal(shown.size()) > likelyTooWide)
             return false;
         const qreal used = shown.isEmpty() ? 0 : metrics.horizontalAdvance(shown.toString());
         if (used + 1 > width)
@@ -261,34 +224,11 @@ TextFit fit(const QString& text, const QFont& font, QSize size, bool wordWrap, b
     return fit;
 }
 
-// Fits of texts already fitted, by text, font, place and wrapping: a quiz repeats its answers
-// ("Vero", "Falso", "Nessuna delle precedenti") and the checker fits each text twice. Kept per
-// thread, and let go whole when it holds many.
-constexpr qsizetype kRememberedFits = 4096;
-
-QString fitKey(const QString& text, const QFont& font, QSize size, bool wordWrap)
-{
-    return QStringLiteral("%1x%2:%3:%4:")
-               .arg(size.width())
-               .arg(size.height())
-               .arg(int(wordWrap))
-               .arg(font.key()) +
-           text;
-}
-
 } // namespace
 
 TextFit fitText(const QString& text, const QFont& font, QSize size, bool wordWrap)
 {
-    thread_local QHash<QString, TextFit> remembered;
-    const QString key = fitKey(text, font, size, wordWrap);
-    if (const auto found = remembered.constFind(key); found != remembered.cend())
-        return *found;
-    TextFit fitted = fit(text, font, size, wordWrap, true);
-    if (remembered.size() >= kRememberedFits)
-        remembered.clear();
-    remembered.insert(key, fitted);
-    return fitted;
+    return fit(text, font, size, wordWrap, true);
 }
 
 TextFit fitTextByLayout(const QString& text, const QFont& font, QSize size, bool wordWrap)

@@ -179,7 +179,7 @@ void TestTextFit::sameFitWithoutLayout_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("wordWrap");
 
-    // Texts that fit on one line are measured and remembered, not laid out: the fit must be the
+    // Texts that fit on one line are measured, not laid out: the fit must be the
     // one a layout gives, also near the edge of the place and for what a layout treats apart.
     const QString answer = QStringLiteral("Nessuna delle precedenti");
     const qreal answerWidth = QFontMetricsF(windowFont(false)).horizontalAdvance(answer);
@@ -209,8 +209,7 @@ void TestTextFit::sameFitWithoutLayout()
         const QFont font = windowFont(bold);
         const QSize place(width, 124);
         const TextFit laidOut = fitTextByLayout(text, font, place, wordWrap);
-        // The second time comes from what the first one remembered.
-        for (int time = 0; time < 2; ++time) {
+        {
             const TextFit fit = fitText(text, font, place, wordWrap);
             QCOMPARE(fit.pointSize, laidOut.pointSize);
             QCOMPARE(fit.lines, laidOut.lines);
