@@ -5,7 +5,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFileInfo>
+#include <QDir>
 
 #include <cstdio>
 
@@ -157,7 +157,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (files.size() == 1) {
         if (files.constFirst().isEmpty())
             return error(QStringLiteral("il nome del file è vuoto."));
-        command.quizFile = QFileInfo(files.constFirst()).absoluteFilePath();
+        // Taken against the current folder by its text alone: QFileInfo would take a name that
+        // begins with ':' for one of the program's own resources.
+        const QString& given = files.constFirst();
+        command.quizFile =
+            QDir::cleanPath(given.startsWith(u'/') ? given : QDir::currentPath() + u'/' + given);
     }
     return command;
 }

@@ -47,6 +47,9 @@ void TestCommandLine::parse_data()
     QTest::newRow("nothing") << QStringList{} << Action::Play << QString() << QString() << 0;
     QTest::newRow("absolute_file") << QStringList{"/scuola/quiz/animali.vlm"} << Action::Play
                                    << "/scuola/quiz/animali.vlm" << QString() << 0;
+    // A file whose name begins with ':' is a file, not one of the program's resources.
+    QTest::newRow("colon_file") << QStringList{":quiz.vlm"} << Action::Play
+                                << here.path() + "/:quiz.vlm" << QString() << 0;
     // The name is kept for the file dialog, which opens in the quiz's folder: it must be whole.
     QTest::newRow("relative_file") << QStringList{"quiz/animali.vlm"} << Action::Play
                                    << here.absoluteFilePath("quiz/animali.vlm") << QString() << 0;
