@@ -231,6 +231,36 @@ QByteArray readSoundFile(const QString& path)
     return data;
 }
 
+// SDL's wave loader allocates a chunk's size as its header gives it: a wave file of 146 bytes
+// whose data chunk says 4 GB took 4 GB. Each chunk that says it runs past the end of the file
+// is told to end there, as a wave cut short is played as far as it goes.
+void fitWaveChunks(QByteArray& data)
+{
+    const auto length = [&](qsizetype at) {
+        quint32 value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(data.at(at + i));
+        return qint64(value);
+    };
+    const auto setLength = [&](qsizetype at, qint64 value) {
+        for (int i = 0; i < 4; ++i)
+            data[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    if (data.size() < 12)
+        return;
+    if (length(4) > data.size() - 8)
+        setLength(4, data.size() - 8);
+    qsizetype at = 12;
+    while (at + 8 <= data.size()) {
+        const qint64 room = data.size() - at - 8;
+        if (length(at + 4) > room) {
+            setLength(at + 4, room);
+            return;
+        }
+        at += 8 + length(at + 4) + (length(at + 4) & 1);
+    }
+}
+
 SDL_RWops* reader(const QByteArray& data)
 {
     return SDL_RWFromConstMem(data.constData(), int(data.size()));
@@ -297,7 +327,9 @@ void SoundCue::open()
 
     if (m_fileName.isEmpty())
         return;
-    const QByteArray data = readSoundFile(m_fileName);
+    QByteArray data = readSoundFile(m_fileName);
+    if (isWaveSound(data))
+        fitWaveChunks(data);
     if (data.isEmpty() || !ensureOutput())
         return;
 
