@@ -143,7 +143,9 @@ QByteArray fileNameBytes(const QString& name)
 
 QString fileNameFromBytes(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A name that begins with a byte-order mark keeps it: it is part of the name.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString name = utf8(bytes);
     if (!utf8.hasError())
         return name;
