@@ -1,10 +1,11 @@
 #include "app/CommandLine.h"
 
+#include "quiz/QuizFile.h"
 #include "quiz/TimeFactor.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFileInfo>
+#include <QDir>
 
 #include <cstdio>
 
@@ -13,6 +14,10 @@ namespace {
 // The program's name in the texts, whatever path it was started by.
 const QString kProgram = QStringLiteral("velmo");
 const QString kUsage = QStringLiteral("Uso: velmo [opzioni] [FILE]");
+
+// The smallest time factor taken: a tenth of the time is already a timed answer of a second
+// for one of ten; a smaller factor (1e-31) is a typing slip, not an accommodation.
+constexpr double kSmallestTimeFactor = 0.1;
 
 // Every option the program takes, in the order the help lists them. An option added here is
 // parsed and listed; parseCommandLine reads its value.
@@ -24,7 +29,7 @@ QList<QCommandLineOption> programOptions()
         QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
                            QStringLiteral("Mostra la versione del programma ed esce.")),
         QCommandLineOption(QStringLiteral("tempo"),
-                           QStringLiteral("Moltiplica per FATTORE (fino a 10) il tempo delle "
+                           QStringLiteral("Moltiplica per FATTORE (da 0,1 a 10) il tempo delle "
                                           "immagini e delle risposte a tempo."),
                            QStringLiteral("FATTORE")),
     };
@@ -86,6 +91,14 @@ bool timeFactorMissing(const QStringList& arguments)
 
 } // namespace
 
+QStringList commandLineArguments(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << fileNameFromBytes(QByteArray(argv[i]));
+    return arguments;
+}
+
 CommandLine parseCommandLine(const QStringList& arguments)
 {
     const QList<QCommandLineOption> options = programOptions();
@@ -120,12 +133,20 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
 
     if (parser.isSet(QStringLiteral("tempo"))) {
-        // Given more than once, the last one counts, as with any option that takes a value.
+        // Two factors are a slip (which one was meant?), not a later one that overrides.
+        const QStringList given = parser.values(QStringLiteral("tempo"));
+        if (given.size() > 1)
+            return error(QStringLiteral("--tempo è dato %1 volte: scrivi un solo fattore di "
+                                        "tempo.")
+                             .arg(given.size()));
         QString problem;
-        const std::optional<double> factor =
-            parseTimeFactor(parser.values(QStringLiteral("tempo")).constLast(), &problem);
+        const std::optional<double> factor = parseTimeFactor(given.constFirst(), &problem);
         if (!factor)
             return error(problem);
+        if (*factor < kSmallestTimeFactor)
+            return error(QStringLiteral("il fattore di tempo «%1» è troppo piccolo: scrivi un "
+                                        "numero da 0,1 a 10, per esempio 1,5 o 2.")
+                             .arg(given.constFirst()));
         command.timeFactor = *factor;
     }
 
@@ -136,7 +157,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (files.size() == 1) {
         if (files.constFirst().isEmpty())
             return error(QStringLiteral("il nome del file è vuoto."));
-        command.quizFile = QFileInfo(files.constFirst()).absoluteFilePath();
+        // Taken against the current folder by its text alone: QFileInfo would take a name that
+        // begins with ':' for one of the program's own resources.
+        const QString& given = files.constFirst();
+        command.quizFile =
+            QDir::cleanPath(given.startsWith(u'/') ? given : QDir::currentPath() + u'/' + given);
     }
     return command;
 }

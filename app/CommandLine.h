@@ -21,6 +21,10 @@ struct CommandLine
     int exitStatus() const { return action == Action::Error ? 2 : 0; }
 };
 
+// The program's arguments as given. A file name that is not UTF-8 (a quiz named in Windows-1252
+// bytes on an old USB stick) keeps its bytes (fileNameFromBytes), so that it opens.
+QStringList commandLineArguments(int argc, const char* const* argv);
+
 // Reads the program's arguments, the program's own name first. Relative file names are taken
 // from the current folder. Qt's own options must have been removed (QApplication does).
 CommandLine parseCommandLine(const QStringList& arguments);

@@ -9,9 +9,7 @@ int main(int argc, char* argv[])
 {
     // Help, version and mistakes are answered before the window system is needed, so they work
     // on a console without a display too; unless Qt's own options may be among the arguments.
-    QStringList rawArguments;
-    for (int i = 0; i < argc; ++i)
-        rawArguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList rawArguments = commandLineArguments(argc, argv);
     if (const CommandLine early = parseCommandLine(rawArguments);
         early.action != CommandLine::Action::Play && !mayHoldQtOptions(rawArguments))
         return printCommandLineAnswer(early);
@@ -19,8 +17,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELMO"));
     QApplication::setApplicationVersion(QStringLiteral(VELMO_VERSION));
-    // Read again without the options Qt took for itself (-platform, -style, ...).
-    const CommandLine command = parseCommandLine(QApplication::arguments());
+    // Read again without the options Qt took for itself (-platform, -style, ...): QApplication
+    // takes them out of argv, whose bytes name the quiz file.
+    const CommandLine command = parseCommandLine(commandLineArguments(argc, argv));
     if (command.action != CommandLine::Action::Play)
         return printCommandLineAnswer(command);
 

@@ -1,19 +1,82 @@
 #include "display/PictureFile.h"
 
-#include <QFile>
+#include "quiz/QuizFile.h"
+
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QtEndian>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 
 #include <jerror.h>
 #include <jpeglib.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcPictureDecoder, "velmo.picture.decoder", QtCriticalMsg)
 
 namespace {
+
+// Far more than any picture a quiz shows: Qt decodes at most QImageReader::allocationLimit
+// (256 MB) of pixels, and a file larger than that holds more than any picture it can decode.
+// A picture file is never read past this size.
+constexpr qint64 kLargestPictureFile = qint64(256) * 1024 * 1024;
+
+// The decoders' own messages ("libpng warning: iCCP: known incorrect sRGB profile") say nothing
+// the program does not say itself: while a picture is read they go to the category
+// velmo.picture.decoder (quiet unless QT_LOGGING_RULES turns it on) instead of the standard
+// error. Pictures are read on one thread at a time, the window's or the checker's.
+class DecoderMessages
+{
+public:
+    DecoderMessages() { s_previous = qInstallMessageHandler(&DecoderMessages::handle); }
+    ~DecoderMessages() { qInstallMessageHandler(s_previous); }
+    DecoderMessages(const DecoderMessages&) = delete;
+    DecoderMessages& operator=(const DecoderMessages&) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        const bool decoder = message.startsWith(u"libpng") || message.startsWith(u"libjpeg") ||
+                             message.startsWith(u"QImageIOHandler") ||
+                             message.startsWith(u"QBmpHandler") ||
+                             message.startsWith(u"QGifHandler");
+        if (!decoder || qstrcmp(context.category, lcPictureDecoder().categoryName()) == 0) {
+            if (s_previous)
+                s_previous(type, context, message);
+            else
+                qt_message_output(type, context, message);
+            return;
+        }
+        qCWarning(lcPictureDecoder).noquote() << message;
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// Opens path as a picture file is read: see LimitedFile. The status says why it cannot be read.
+PictureStatus openPicture(LimitedFile& file, const QString& path)
+{
+    switch (file.openForReading(path)) {
+    case QuizFileProblem::None:
+        return file.size() > kLargestPictureFile ? PictureStatus::TooLarge : PictureStatus::Shown;
+    case QuizFileProblem::PermissionDenied:
+        return PictureStatus::NoPermission;
+    case QuizFileProblem::Folder:
+        return PictureStatus::Folder;
+    case QuizFileProblem::NotRegularFile:
+        switch (file.kind()) {
+        case FileKind::Pipe:
+            return PictureStatus::Pipe;
+        case FileKind::Socket:
+            return PictureStatus::Socket;
+        default:
+            return PictureStatus::Device;
+        }
+    case QuizFileProblem::Unreadable:
+        return PictureStatus::NoPermission;
+    default: // missing, or a link that leads to itself
+        return PictureStatus::Missing;
+    }
+}
 
 // Whether Qt's readers would decode the whole image: they refuse one whose pixels take more
 // than QImageReader::allocationLimit megabytes. A part within that limit of a larger picture
@@ -29,26 +92,6 @@ bool withinAllocationLimit(QSize size, QImage::Format format)
         format == QImage::Format_Invalid ? 32 : int(QImage::toPixelFormat(format).bitsPerPixel());
     const qint64 bytesPerLine = ((qint64(size.width()) * depth + 31) >> 5) << 2;
     return bytesPerLine * size.height() <= qint64(limitMb) << 20;
-}
-
-// What is at path, by the file system alone: nothing is opened, since opening a pipe waits
-// for a writer and reading a device may never end.
-PictureStatus fileKind(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info = {};
-    if (::stat(name.constData(), &info) != 0)
-        return errno == EACCES ? PictureStatus::NoPermission : PictureStatus::Missing;
-    if (S_ISREG(info.st_mode))
-        return ::access(name.constData(), R_OK) == 0 ? PictureStatus::Shown
-                                                     : PictureStatus::NoPermission;
-    if (S_ISDIR(info.st_mode))
-        return PictureStatus::Folder;
-    if (S_ISFIFO(info.st_mode))
-        return PictureStatus::Pipe;
-    if (S_ISSOCK(info.st_mode))
-        return PictureStatus::Socket;
-    return PictureStatus::Device;
 }
 
 // libjpeg's way to report: a fatal error jumps back to the decoding call; warnings that mean
@@ -85,15 +128,62 @@ void jpegMessage(j_common_ptr info, int level)
 
 enum class JpegDecode { Clean, Damaged, Failed };
 
+// libjpeg reads the picture through the file the checker opened, so that it is bounded alike.
+struct DeviceSource
+{
+    jpeg_source_mgr manager;
+    QIODevice* device;
+    JOCTET buffer[4096];
+};
+
+void sourceStart(j_decompress_ptr) {}
+void sourceTerm(j_decompress_ptr) {}
+
+boolean sourceFill(j_decompress_ptr info)
+{
+    auto* source = reinterpret_cast<DeviceSource*>(info->src);
+    qint64 got = source->device->read(reinterpret_cast<char*>(source->buffer),
+                                      qint64(sizeof source->buffer));
+    if (got <= 0) {
+        // As libjpeg's own file source: a warning, then an end-of-image marker.
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->buffer[0] = 0xFF;
+        source->buffer[1] = JPEG_EOI;
+        got = 2;
+    }
+    source->manager.next_input_byte = source->buffer;
+    source->manager.bytes_in_buffer = size_t(got);
+    return TRUE;
+}
+
+void sourceSkip(j_decompress_ptr info, long count)
+{
+    auto* source = reinterpret_cast<DeviceSource*>(info->src);
+    while (count > long(source->manager.bytes_in_buffer)) {
+        count -= long(source->manager.bytes_in_buffer);
+        sourceFill(info);
+    }
+    if (count > 0) {
+        source->manager.next_input_byte += count;
+        source->manager.bytes_in_buffer -= size_t(count);
+    }
+}
+
 // Decodes the JPEG at path through all of its data, as Qt's reader does with the same
 // library, but at an eighth of its size: a row of output is all the pixel memory it takes
 // (a progressive JPEG also needs its coefficients, as the player does when showing it).
 // Nothing here may need destroying when libjpeg jumps back out of its calls.
-JpegDecode decodeJpeg(const QString& path)
+JpegDecode decodeJpeg(QIODevice& file)
 {
-    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!file)
+    if (!file.seek(0))
         return JpegDecode::Failed;
+    DeviceSource source = {};
+    source.device = &file;
+    source.manager.init_source = sourceStart;
+    source.manager.fill_input_buffer = sourceFill;
+    source.manager.skip_input_data = sourceSkip;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = sourceTerm;
     jpeg_decompress_struct info;
     JpegErrors errors;
     info.err = jpeg_std_error(&errors.manager);
@@ -103,7 +193,7 @@ JpegDecode decodeJpeg(const QString& path)
     jpeg_create_decompress(&info);
     volatile JpegDecode result = JpegDecode::Failed;
     if (setjmp(errors.failed) == 0) {
-        jpeg_stdio_src(&info, file);
+        info.src = &source.manager;
         jpeg_read_header(&info, TRUE);
         info.scale_num = 1;
         info.scale_denom = 8;
@@ -119,17 +209,16 @@ JpegDecode decodeJpeg(const QString& path)
         result = errors.damaged ? JpegDecode::Damaged : JpegDecode::Clean;
     }
     jpeg_destroy_decompress(&info);
-    std::fclose(file);
     return result;
 }
 
 // An uncompressed BMP shorter than its header's rows need. Qt's reader gives no error for it:
 // it shows the rows that are there and leaves the rest black. Run-length data has no size set
 // beforehand and is not judged here.
-bool bmpCutShort(const QString& path, qint64 fileSize)
+bool bmpCutShort(QIODevice& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const qint64 fileSize = file.size();
+    if (!file.seek(0))
         return false;
     const QByteArray head = file.read(34);
     if (head.size() < 26 || !head.startsWith("BM"))
@@ -168,13 +257,18 @@ PictureCheck damaged(QSize size, bool partlyShown)
 
 PictureCheck checkPictureFile(const QString& path, PictureDepth depth)
 {
-    const PictureStatus kind = fileKind(path);
+    LimitedFile file(kLargestPictureFile);
+    const PictureStatus kind = openPicture(file, path);
     if (kind != PictureStatus::Shown)
         return {kind, {}, false};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {PictureStatus::NoPermission, {}, false};
+    return checkPicture(file, depth);
+}
 
+PictureCheck checkPicture(QIODevice& file, PictureDepth depth)
+{
+    if (!file.seek(0))
+        return {PictureStatus::NoPermission, {}, false};
+    const DecoderMessages quiet;
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
@@ -189,8 +283,7 @@ PictureCheck checkPictureFile(const QString& path, PictureDepth depth)
         return {PictureStatus::Shown, size, false};
 
     if (reader.format() == "jpeg") {
-        file.close();
-        switch (decodeJpeg(path)) {
+        switch (decodeJpeg(file)) {
         case JpegDecode::Clean:
             return {PictureStatus::Shown, size, false};
         case JpegDecode::Damaged:
@@ -202,7 +295,7 @@ PictureCheck checkPictureFile(const QString& path, PictureDepth depth)
     const bool bmp = reader.format() == "bmp";
     if (reader.read().isNull())
         return damaged(size, false);
-    if (bmp && bmpCutShort(path, file.size()))
+    if (bmp && bmpCutShort(file))
         return damaged(size, true);
     return {PictureStatus::Shown, size, false};
 }
@@ -212,7 +305,11 @@ bool PictureFile::open(const QString& path)
     const PictureCheck check = checkPictureFile(path, PictureDepth::Header);
     if (check.status != PictureStatus::Shown)
         return false;
-    QImageReader reader(path);
+    LimitedFile file(kLargestPictureFile);
+    if (openPicture(file, path) != PictureStatus::Shown)
+        return false;
+    const DecoderMessages quiet;
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     if (check.size.isValid() && reader.supportsOption(QImageIOHandler::ClipRect)) {
         m_whole = QImage();
@@ -234,7 +331,16 @@ QImage PictureFile::read(QRect part)
         m_whole = QImage();
         return part == whole.rect() ? whole : whole.copy(part);
     }
-    QImageReader reader(m_path);
+    // A resource is read by Qt; a file as every picture file is, bounded.
+    LimitedFile file(kLargestPictureFile);
+    const DecoderMessages quiet;
+    QImageReader reader;
+    if (m_path.startsWith(u':'))
+        reader.setFileName(m_path);
+    else if (openPicture(file, m_path) == PictureStatus::Shown)
+        reader.setDevice(&file);
+    else
+        return QImage();
     reader.setDecideFormatFromContent(true);
     reader.setClipRect(part);
     return reader.read();

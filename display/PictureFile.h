@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -44,6 +45,10 @@ struct PictureCheck
 // reader. The player loads pictures after this check at the Header depth; velmo-check warns
 // with the Decode depth, so both judge a picture alike.
 PictureCheck checkPictureFile(const QString& path, PictureDepth depth);
+
+// The same judgement of a picture already open for reading, from its start: a file opened as
+// checkPictureFile opens it, or bytes in memory.
+PictureCheck checkPicture(QIODevice& device, PictureDepth depth);
 
 // A picture file of which only a part is ever shown: opening reads the header (the size), and
 // the pixels are decoded for the part asked for. JPEG and SVG decode just that part; formats

@@ -60,6 +60,51 @@ Layout layOut(const QString& text, const QFont& font, qreal width, QTextOption::
     return result;
 }
 
+// Whether a paragraph is drawn as one line the way QFontMetricsF measures it: no tab (laid out
+// at tab stops) and no character that breaks or joins lines in a layout of its own.
+bool measuresAsOneLine(QStringView paragraph)
+{
+    for (const QChar c : paragraph) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x2028 || u == 0x2029 || u == 0x00AD)
+            return false;
+    }
+    return true;
+}
+
+// The layout of a text each of whose paragraphs is one line narrower than width, measured in one
+// pass without laying anything out; false when one paragraph may need a layout to know. A
+// paragraph that comes within a pixel of width is laid out, so that the two measures of widths
+// can never disagree on whether a line fits.
+// A paragraph longer than this many average characters per pixel of its place is left to the
+// layout without measuring it first: measured, then laid out, it would be shaped twice. The
+// average is only a guess at a text's width, so only the time depends on it.
+constexpr qreal kLikelyTooWide = 1.1;
+
+bool layOutFast(const QString& text, const QFont& font, qreal width, Layout& result)
+{
+    const QFontMetricsF metrics(font);
+    const qreal likelyTooWide = kLikelyTooWide * width / qMax(qreal(1), metrics.averageCharWidth());
+    int offset = 0;
+    for (const QStringView paragraph : QStringTokenizer(text, u'\n')) {
+        if (!measuresAsOneLine(paragraph))
+            return false;
+        QStringView shown = paragraph;
+        while (!shown.isEmpty() && shown.back().isSpace())
+            shown.chop(1);
+        if (qreal(shown.size()) > likelyTooWide)
+            return false;
+        const qreal used = shown.isEmpty() ? 0 : metrics.horizontalAdvance(shown.toString());
+        if (used + 1 > width)
+            return false;
+        result.lines << paragraph.toString();
+        result.starts << offset;
+        result.widths << used;
+        offset += int(paragraph.size()) + 1;
+    }
+    return true;
+}
+
 int lineHeightOf(const QFont& font)
 {
     // Rich-text labels place lines whole pixels apart, rounded up; so do we.
@@ -136,7 +181,11 @@ QFont TextFit::font(const QFont& base) const
     return resized(base, pointSize);
 }
 
-TextFit fitText(const QString& text, const QFont& font, QSize size, bool wordWrap)
+namespace {
+
+// Fits text as fitText does; with `fast`, a text whose paragraphs each fit on one line is
+// measured rather than laid out.
+TextFit fit(const QString& text, const QFont& font, QSize size, bool wordWrap, bool fast)
 {
     const qreal width = qMax(0, size.width());
     const QTextOption::WrapMode wrap = wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap;
@@ -155,7 +204,9 @@ TextFit fitText(const QString& text, const QFont& font, QSize size, bool wordWra
     for (qreal points : sizes) {
         const QFont sized = resized(font, points);
         const int lineHeight = lineHeightOf(sized);
-        const Layout layout = layOut(text, sized, width, wrap);
+        Layout layout;
+        if (!fast || !layOutFast(text, sized, width, layout))
+            layout = layOut(text, sized, width, wrap);
         if (!layout.tooWide && layout.lines.size() <= room(lineHeight))
             return result(layout, points, lineHeight, room(lineHeight));
     }
@@ -171,4 +222,16 @@ TextFit fitText(const QString& text, const QFont& font, QSize size, bool wordWra
     if (layout.tooWide || fit.linesNeeded > fit.linesAvailable)
         cut(fit, QFontMetricsF(sized), width);
     return fit;
+}
+
+} // namespace
+
+TextFit fitText(const QString& text, const QFont& font, QSize size, bool wordWrap)
+{
+    return fit(text, font, size, wordWrap, true);
+}
+
+TextFit fitTextByLayout(const QString& text, const QFont& font, QSize size, bool wordWrap)
+{
+    return fit(text, font, size, wordWrap, false);
 }

@@ -32,4 +32,9 @@ inline constexpr qreal kSmallestPointSize = 8.0;
 // is drawn in that size from its first line down to the last line that fits whole, and that
 // line ends with "…"; without wordWrap a line too wide is shortened the same way.
 // Needs only a QGuiApplication (the offscreen platform will do), no widget.
+// A text each of whose lines is narrower than its place is measured, not laid out.
 TextFit fitText(const QString& text, const QFont& font, QSize size, bool wordWrap);
+
+// The same fit, every text laid out line by line: what fitText's short way must give, for tests
+// and benchmarks.
+TextFit fitTextByLayout(const QString& text, const QFont& font, QSize size, bool wordWrap);

@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
@@ -121,6 +126,28 @@ bool ensureSynth()
     return false;
 }
 
+// The desktop's sound client (PulseAudio's library, PipeWire's too) makes folders of its own
+// while it looks for its server: $XDG_RUNTIME_DIR/pulse, or, without XDG_RUNTIME_DIR,
+// ~/.config/pulse and a folder in /tmp that it links from there. Where that folder of the
+// session is missing, no server of the session runs, and the one server that can still answer
+// is the system-wide one: the client is sent straight to it, and creates nothing.
+void keepSoundClientFromWriting()
+{
+    if (qEnvironmentVariableIsSet("PULSE_SERVER"))
+        return;
+    QString sessionFolder;
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        sessionFolder = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse");
+    } else {
+        const QString config = !qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")
+                                   ? qEnvironmentVariable("XDG_CONFIG_HOME")
+                                   : qEnvironmentVariable("HOME") + QStringLiteral("/.config");
+        sessionFolder = config + QStringLiteral("/pulse");
+    }
+    if (!QFileInfo(sessionFolder).isDir())
+        qputenv("PULSE_SERVER", "unix:/run/pulse/native");
+}
+
 bool ensureOutput()
 {
     Output& out = output();
@@ -132,6 +159,7 @@ bool ensureOutput()
     QElapsedTimer timer;
     timer.start();
     if (!out.sdlAudio) {
+        keepSoundClientFromWriting();
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "VELMO");
         out.sdlAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -163,6 +191,74 @@ bool isWaveLoaderFormat(const QByteArray& data)
     const QByteArray kind = data.mid(8, 4);
     return isWaveSound(data) || (data.startsWith("FORM") && (kind == "AIFF" || kind == "AIFC")) ||
            data.startsWith("Creative Voice File");
+}
+
+// The bytes of the sound file at path; empty when it is not a regular file, cannot be read or
+// holds more than kLargestSoundFile bytes. It is opened without waiting and judged by the opened
+// descriptor, so that a pipe or a device at its place (swapped in after any earlier look)
+// neither blocks nor floods; and it is never read past the limit, so that a file that reports
+// a size of 0 but never ends (/proc/self/pagemap) cannot fill the memory.
+QByteArray readSoundFile(const QString& path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    struct stat info = {};
+    QByteArray data;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestSoundFile) {
+        data.resize(qsizetype(info.st_size) + 1);
+        qsizetype at = 0;
+        for (;;) {
+            if (at == data.size()) {
+                if (at > kLargestSoundFile)
+                    break;
+                data.resize(qMin(at * 2, qsizetype(kLargestSoundFile) + 1));
+            }
+            const ssize_t got = ::read(fd, data.data() + at, size_t(data.size() - at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                if (got < 0)
+                    at = kLargestSoundFile + 1;
+                break;
+            }
+            at += got;
+        }
+        data.resize(at > kLargestSoundFile ? 0 : at);
+    }
+    ::close(fd);
+    return data;
+}
+
+// SDL's wave loader allocates a chunk's size as its header gives it: a wave file of 146 bytes
+// whose data chunk says 4 GB took 4 GB. Each chunk that says it runs past the end of the file
+// is told to end there, as a wave cut short is played as far as it goes.
+void fitWaveChunks(QByteArray& data)
+{
+    const auto length = [&](qsizetype at) {
+        quint32 value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(data.at(at + i));
+        return qint64(value);
+    };
+    const auto setLength = [&](qsizetype at, qint64 value) {
+        for (int i = 0; i < 4; ++i)
+            data[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    if (data.size() < 12)
+        return;
+    if (length(4) > data.size() - 8)
+        setLength(4, data.size() - 8);
+    qsizetype at = 12;
+    while (at + 8 <= data.size()) {
+        const qint64 room = data.size() - at - 8;
+        if (length(at + 4) > room) {
+            setLength(at + 4, room);
+            return;
+        }
+        at += 8 + length(at + 4) + (length(at + 4) & 1);
+    }
 }
 
 SDL_RWops* reader(const QByteArray& data)
@@ -229,15 +325,11 @@ void SoundCue::open()
 {
     close();
 
-    // Only regular files: a pipe or a device could block the read for ever.
-    const QFileInfo info(m_fileName);
-    if (m_fileName.isEmpty() || !info.isFile() || info.size() > kLargestSoundFile)
+    if (m_fileName.isEmpty())
         return;
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QByteArray data = file.readAll();
-    file.close();
+    QByteArray data = readSoundFile(m_fileName);
+    if (isWaveSound(data))
+        fitWaveChunks(data);
     if (data.isEmpty() || !ensureOutput())
         return;
 

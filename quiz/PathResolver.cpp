@@ -1,11 +1,19 @@
 #include "quiz/PathResolver.h"
 
+#include "quiz/QuizFile.h"
+#include "quiz/TextDecoding.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+#include <set>
+#include <tuple>
 #include <utility>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -13,16 +21,63 @@ namespace {
 // place, any entry at all (a folder, a device, a pipe ...).
 enum class Wanted { RegularFile, AnyEntry };
 
-bool isWanted(const QString& path, Wanted wanted)
+// The file system's answer for path, following links; false when nothing is there.
+bool lookAt(const QString& path, struct stat* info, PathLookupCost* cost)
 {
-    const QFileInfo info(path);
-    return wanted == Wanted::RegularFile ? info.isFile() : info.exists();
+    if (cost)
+        ++cost->entriesLookedAt;
+    return ::stat(fileNameBytes(path).constData(), info) == 0;
+}
+
+bool isWanted(const QString& path, Wanted wanted, PathLookupCost* cost)
+{
+    struct stat info = {};
+    if (!lookAt(path, &info, cost))
+        return false;
+    return wanted == Wanted::AnyEntry || S_ISREG(info.st_mode);
+}
+
+QString inFolder(const QString& dir, const QString& name)
+{
+    return dir.endsWith(u'/') ? dir + name : dir + u'/' + name;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// A name read from a folder, as the lookup compares it: fileNameFromBytes, and for a name that
+// is not UTF-8 also its Windows-1252 reading.
+struct FolderName
+{
+    QString name;
+    QString windows1252;
+    bool matches(const QString& part) const
+    {
+        return name.compare(part, Qt::CaseInsensitive) == 0 ||
+               (!windows1252.isEmpty() && windows1252.compare(part, Qt::CaseInsensitive) == 0);
+    }
+};
+
+FolderName folderName(const char* entry)
+{
+    const QByteArray bytes(entry);
+    FolderName read{fileNameFromBytes(bytes), QString()};
+    if (read.name.toUtf8() != bytes)
+        read.windows1252 = decodeQuizText(bytes);
+    return read;
 }
 
 // One search for the components of a path below a folder. A folder reached twice for the same
 // component (through two names that differ only in case, or a link back to a folder already
 // searched) is searched once: without that, each pair of case twins on the way would double
-// the work, and twin links to "." would make it grow exponentially with the path.
+// the work, and twin links to "." would make it grow exponentially with the path. Folders are
+// known by device and inode, one look each, so the work grows with the path's length alone.
 class CaseSearch
 {
 public:
@@ -35,47 +90,76 @@ public:
     // else every entry whose name matches ignoring case, in name order. Each candidate is
     // followed down to the end, since two folders may differ only in case and one of them may
     // lack the file, and an entry of the right name may be a folder where a file is wanted.
+    // Only the entries whose names match are looked at, however many the folder holds.
     QString findBelow(const QString& dir, qsizetype index)
     {
-        std::pair<QString, qsizetype> key{QFileInfo(dir).canonicalFilePath(), index};
-        if (key.first.isEmpty() || m_visited.contains(key))
+        struct stat info = {};
+        if (!lookAt(dir, &info, m_cost) || !S_ISDIR(info.st_mode))
             return QString();
-        m_visited.insert(std::move(key));
+        return searchFolder(dir, info, index);
+    }
+
+private:
+    QString searchFolder(const QString& dir, const struct stat& info, qsizetype index)
+    {
+        const Key key{quint64(info.st_dev), quint64(info.st_ino), index};
+        if (m_visited.count(key) != 0)
+            return QString();
+        m_visited.insert(key);
 
         const QString& part = m_parts.at(index);
         const bool last = index == m_parts.size() - 1;
         const auto follow = [&](const QString& path) -> QString {
             if (last)
-                return isWanted(path, m_wanted) ? path : QString();
-            return QFileInfo(path).isDir() ? findBelow(path, index + 1) : QString();
+                return isWanted(path, m_wanted, m_cost) ? path : QString();
+            struct stat below = {};
+            if (!lookAt(path, &below, m_cost) || !S_ISDIR(below.st_mode))
+                return QString();
+            return searchFolder(path, below, index + 1);
         };
 
-        const QString direct = QDir(dir).filePath(part);
-        if (QString found = follow(direct); !found.isEmpty())
+        if (QString found = follow(inFolder(dir, part)); !found.isEmpty())
             return found;
         if (part == u"." || part == u"..")
             return QString();
         if (m_cost)
             ++m_cost->folderListings;
-        const QDir::Filters kinds = !last                             ? QDir::Dirs
-                                    : m_wanted == Wanted::RegularFile ? QDir::Files
-                                                                      : QDir::AllEntries;
-        const QStringList entries = QDir(dir).entryList(
-            kinds | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString& entry : entries) {
-            if (entry == part || entry.compare(part, Qt::CaseInsensitive) != 0)
-                continue;
-            if (QString found = follow(QDir(dir).filePath(entry)); !found.isEmpty())
+        // Names in plain ASCII, nearly all of them, are compared by their bytes; any other is
+        // decoded first.
+        const QByteArray partBytes = part.toUtf8();
+        const bool asciiPart = isAscii(partBytes);
+        QStringList matches;
+        if (DIR* folder = ::opendir(fileNameBytes(dir).constData())) {
+            while (const dirent* entry = ::readdir(folder)) {
+                const char* bytes = entry->d_name;
+                if (qstrcmp(bytes, ".") == 0 || qstrcmp(bytes, "..") == 0)
+                    continue;
+                if (asciiPart && isAscii(bytes)) {
+                    if (qstrlen(bytes) == uint(partBytes.size()) &&
+                        qstrnicmp(bytes, partBytes.constData(), partBytes.size()) == 0 &&
+                        partBytes != bytes)
+                        matches.append(QString::fromLatin1(bytes));
+                    continue;
+                }
+                const FolderName name = folderName(bytes);
+                if (name.name != part && name.matches(part))
+                    matches.append(name.name);
+            }
+            ::closedir(folder);
+        }
+        std::sort(matches.begin(), matches.end());
+        for (const QString& entry : std::as_const(matches)) {
+            if (QString found = follow(inFolder(dir, entry)); !found.isEmpty())
                 return found;
         }
         return QString();
     }
 
-private:
+    using Key = std::tuple<quint64, quint64, qsizetype>; // device, inode, component index
     const QStringList& m_parts;
     Wanted m_wanted;
     PathLookupCost* m_cost;
-    QSet<std::pair<QString, qsizetype>> m_visited; // canonical folder, component index
+    std::set<Key> m_visited;
 };
 
 // The components of path with "." and ".." taken on the text, as Windows takes them: a ".."
@@ -105,16 +189,30 @@ QString joined(const QStringList& parts, bool absolute)
     return (absolute ? QStringLiteral("/") : QString()) + parts.join(u'/');
 }
 
-// The file at path, or, when no file has that exact path, the file found ignoring case.
-QString exactOrIgnoringCase(const QString& path, Wanted wanted, PathLookupCost* cost)
+// The file that name (absolute, or relative to base) names, or, when no file has that exact
+// path, the file found ignoring case. Only the components that come from name are matched
+// ignoring case: the folders of base that it keeps are taken as they are, so a lookup never
+// reads the folders above the quiz (/, /tmp, a home folder full of files).
+QString exactOrIgnoringCase(const QString& base, const QString& name, Wanted wanted,
+                            PathLookupCost* cost)
 {
+    const QString path = QDir::isAbsolutePath(name) ? name : inFolder(base, name);
     const bool absolute = path.startsWith(u'/');
     const QStringList parts = plainParts(path);
     if (parts.isEmpty())
         return QString();
-    if (QString plain = joined(parts, absolute); isWanted(plain, wanted))
+    if (QString plain = joined(parts, absolute); isWanted(plain, wanted, cost))
         return plain;
+    qsizetype kept = 0;
+    if (!QDir::isAbsolutePath(name) && absolute) {
+        const QStringList baseParts = plainParts(base);
+        while (kept < baseParts.size() && kept < parts.size() - 1 &&
+               parts.at(kept) == baseParts.at(kept))
+            ++kept;
+    }
     CaseSearch search(parts, wanted, cost);
+    if (kept > 0)
+        return search.findBelow(joined(parts.mid(0, kept), true), kept);
     return search.findBelow(absolute ? QStringLiteral("/") : QStringLiteral("."), 0);
 }
 
@@ -144,7 +242,8 @@ QString lookUp(const QString& written, const QString& quizFile, const QString& c
             if (tried.contains(path))
                 continue;
             tried.append(path);
-            if (QString found = exactOrIgnoringCase(path, wanted, cost); !found.isEmpty())
+            if (QString found = exactOrIgnoringCase(folder.absolutePath(), name, wanted, cost);
+                !found.isEmpty())
                 return found;
         }
     }
@@ -165,7 +264,7 @@ QString lookUp(const QString& written, const QString& quizFile, const QString& c
     CaseSearch search(parts, wanted, cost);
     for (qsizetype first = quizDirParts.size(); first < parts.size(); ++first) {
         QString plain = quizDir + u'/' + joined(parts.mid(first), false);
-        if (isWanted(plain, wanted))
+        if (isWanted(plain, wanted, cost))
             return plain;
         if (QString found = search.findBelow(quizDir, first); !found.isEmpty())
             return found;

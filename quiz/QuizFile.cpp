@@ -3,8 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <utility>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,10 +96,11 @@ bool isBmp(QByteArrayView bytes)
 
 QuizFileStamp quizFileStamp(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    struct stat info = {};
+    if (::stat(fileNameBytes(path).constData(), &info) != 0)
         return {};
-    return {true, info.size(), info.lastModified().toMSecsSinceEpoch()};
+    return {true, qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000 + qint64(info.st_mtim.tv_nsec) / 1000000};
 }
 
 QString nonTextFileKind(QByteArrayView bytes)
@@ -122,30 +129,164 @@ QString nonTextFileKind(QByteArrayView bytes)
     return QString();
 }
 
+QByteArray fileNameBytes(const QString& name)
+{
+    bool escaped = false;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) {
+            escaped = true;
+            break;
+        }
+    }
+    if (!escaped)
+        return name.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(name.size() * 3);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        const bool end = i == name.size();
+        const char16_t c = end ? 0 : name.at(i).unicode();
+        const bool raw = !end && c >= 0xDC80 && c <= 0xDCFF;
+        // A lone low surrogate that follows a high one is half of a real character.
+        const bool paired = raw && i > 0 && name.at(i - 1).isHighSurrogate();
+        if (end || (raw && !paired)) {
+            bytes += QStringView(name).sliced(from, i - from).toUtf8();
+            if (!end)
+                bytes += char(c - 0xDC00);
+            from = i + 1;
+        }
+    }
+    return bytes;
+}
+
+QString fileNameFromBytes(const QByteArray& bytes)
+{
+    // A name that begins with a byte-order mark keeps it: it is part of the name.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString name = utf8(bytes);
+    if (!utf8.hasError())
+        return name;
+    name.clear();
+    name.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        name += QChar(b < 0x80 ? char16_t(b) : char16_t(0xDC00 + b));
+    }
+    return name;
+}
+
+FileKind fileKindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Folder;
+    if (S_ISFIFO(mode))
+        return FileKind::Pipe;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Device;
+}
+
+QuizFileProblem openProblem(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QuizFileProblem::Missing;
+    case EACCES:
+    case EPERM:
+        return QuizFileProblem::PermissionDenied;
+    case ELOOP:
+        return QuizFileProblem::Loop;
+    default:
+        return QuizFileProblem::Unreadable;
+    }
+}
+
+QuizFileProblem LimitedFile::openForReading(const QString& path)
+{
+    if (isOpen())
+        close();
+    m_at = 0;
+    m_pastLimit = false;
+    m_sawEnd = false;
+    m_kind = FileKind::Regular;
+    const QByteArray name = fileNameBytes(path);
+    // A look first, so that a device is not even opened; then the opened file is judged again.
+    struct stat info = {};
+    if (::stat(name.constData(), &info) != 0)
+        return openProblem(errno);
+    m_kind = fileKindOf(info.st_mode);
+    if (m_kind == FileKind::Folder)
+        return QuizFileProblem::Folder;
+    if (m_kind != FileKind::Regular)
+        return QuizFileProblem::NotRegularFile;
+
+    // Without waiting: a pipe swapped in opens at once, and reading a file that has nothing to
+    // give yet (/proc/kmsg) fails instead of waiting for ever.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return openProblem(errno);
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return QuizFileProblem::Unreadable;
+    }
+    m_kind = fileKindOf(info.st_mode);
+    if (m_kind != FileKind::Regular) {
+        ::close(fd);
+        return m_kind == FileKind::Folder ? QuizFileProblem::Folder
+                                          : QuizFileProblem::NotRegularFile;
+    }
+    if (!QFile::open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QuizFileProblem::Unreadable;
+    }
+    return QuizFileProblem::None;
+}
+
+bool LimitedFile::seek(qint64 pos)
+{
+    if (!QFile::seek(pos))
+        return false;
+    m_at = pos;
+    m_sawEnd = false;
+    return true;
+}
+
+bool LimitedFile::atEnd() const
+{
+    if (!isOpen() || m_sawEnd)
+        return true;
+    const qint64 known = size();
+    return known > 0 && pos() >= known;
+}
+
+qint64 LimitedFile::readData(char* data, qint64 maxSize)
+{
+    if (m_at > m_limit) {
+        m_pastLimit = true;
+        setErrorString(QStringLiteral("file larger than %1 bytes").arg(m_limit));
+        return -1;
+    }
+    const qint64 got = QFile::readData(data, qMin(maxSize, m_limit + 1 - m_at));
+    if (got > 0)
+        m_at += got;
+    else if (got == 0 && maxSize > 0)
+        m_sawEnd = true;
+    return got;
+}
+
 QuizFileRead readQuizFile(const QString& path)
 {
     QuizFileRead read;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        read.problem = QuizFileProblem::Missing;
+    LimitedFile file(kLargestQuizFile);
+    read.problem = file.openForReading(path);
+    if (read.problem != QuizFileProblem::None)
         return read;
-    }
-    if (info.isDir()) {
-        read.problem = QuizFileProblem::Folder;
-        return read;
-    }
-    if (!info.isFile()) {
-        read.problem = QuizFileProblem::NotRegularFile;
-        return read;
-    }
-    if (info.size() > kLargestQuizFile) {
+    if (file.size() > kLargestQuizFile) {
         read.problem = QuizFileProblem::TooLarge;
-        return read;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        read.problem =
-            info.isReadable() ? QuizFileProblem::Unreadable : QuizFileProblem::PermissionDenied;
         return read;
     }
     // The first bytes tell every kind but a zip's, which takes its entries.
@@ -157,6 +298,10 @@ QuizFileRead readQuizFile(const QString& path)
     }
     if (!read.kind.isEmpty()) {
         read.problem = QuizFileProblem::NotAQuiz;
+        return read;
+    }
+    if (head.size() > 0 && !file.seek(0)) {
+        read.problem = QuizFileProblem::Unreadable;
         return read;
     }
     QuizTextRead text = readQuizText(file);
@@ -174,8 +319,14 @@ QuizFileRead readQuizFile(const QString& path)
 
 QString quizFileName(const QString& path)
 {
-    const QString name = QFileInfo(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).fileName();
-    return name.isEmpty() ? path : name;
+    QString name = QFileInfo(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).fileName();
+    if (name.isEmpty())
+        return path;
+    // A name in Windows-1252 bytes is shown as Windows shows it.
+    const QByteArray bytes = fileNameBytes(name);
+    if (bytes != name.toUtf8())
+        name = decodeQuizText(bytes);
+    return name;
 }
 
 QString quizFileProblemText(const QuizFileRead& read, const QString& name)
@@ -195,6 +346,10 @@ QString quizFileProblemText(const QuizFileRead& read, const QString& name)
         return QStringLiteral("Il file «%1» non si può leggere.").arg(name);
     case QuizFileProblem::Empty:
         return QStringLiteral("Il file «%1» è vuoto.").arg(name);
+    case QuizFileProblem::Loop:
+        return QStringLiteral("Il file «%1» non si può aprire: è un collegamento simbolico che "
+                              "rimanda a sé stesso.")
+            .arg(name);
     case QuizFileProblem::NotAQuiz:
         return QStringLiteral("Il file «%1» non è un quiz: è %2. %3")
             .arg(name, read.kind, notAQuizAdvice(read.kind));

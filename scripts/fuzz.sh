@@ -1,38 +1,78 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets in build-fuzz/ (clang) and runs them.
+# Builds the libFuzzer targets (clang) and runs them.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   fuzz each target for SECONDS (default 600), one
-#                                           after another; new inputs go to build-fuzz/corpus/
+#                                           after another, in the sanitizer build (build-fuzz/);
+#                                           new inputs go to build-fuzz/corpus/
+#   scripts/fuzz.sh --fast [SECONDS] [TARGET...]
+#                                           the same in the fast build (build-fuzz-fast/:
+#                                           UndefinedBehaviorSanitizer alone, about three times
+#                                           the executions), for long runs; its corpus is
+#                                           build-fuzz-fast/corpus/, its findings are replayed
+#                                           in the sanitizer build
 #   scripts/fuzz.sh --ci                    what the tests run: replay every committed input,
 #                                           then fuzz each target for 10 seconds
+#   scripts/fuzz.sh --merge [TARGET...]     merges the fast run's corpus into the committed one
+#                                           (tests/fuzz/corpus/TARGET/), keeping only inputs
+#                                           that add coverage
+#   scripts/fuzz.sh --coverage [TARGET...]  runs each target over its committed corpus in a
+#                                           coverage build (build-fuzz-cov/) and prints what
+#                                           share of each source file's lines it reaches
 #
-# TARGET is itemreader, numeric, record, pathresolver, check or picture (default: all). An
-# input that crashes, hangs (10 s) or leaks is saved in build-fuzz/findings/TARGET/ and the
-# script fails.
+# TARGET is itemreader, numeric, record, pathresolver, check, picture, filekind, commandline or
+# sound (default: all). An input that crashes, hangs (2 s; 10 s with --ci) or leaks is saved in
+# BUILD/findings/TARGET/ and the script fails; inputs slower than a second are reported in the
+# run's log ("Slowest unit").
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build-fuzz"
 seeds="$root/tests/fuzz/corpus"
-all_targets=(itemreader numeric record pathresolver check picture)
+all_targets=(itemreader numeric record pathresolver check picture filekind commandline sound)
 
-ci=0
+mode=run
 seconds=600
-if [ "${1:-}" = "--ci" ]; then
-    ci=1
-    seconds=10
-    shift
-elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+case "${1:-}" in
+--ci) mode=ci; seconds=10; shift ;;
+--fast) mode=fast; shift ;;
+--merge) mode=merge; shift ;;
+--coverage) mode=coverage; shift ;;
+esac
+if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
     seconds="$1"
     shift
 fi
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
+case $mode in
+fast | merge) build="$root/build-fuzz-fast"; sanitizers=undefined; extra=() ;;
+coverage)
+    build="$root/build-fuzz-cov"; sanitizers=undefined
+    extra=(-DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping"
+        -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate") ;;
+*) build="$root/build-fuzz"; sanitizers=address,undefined; extra=() ;;
+esac
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++-14 -DVELMO_FUZZ=ON -DBUILD_TESTING=OFF
+        -DCMAKE_CXX_COMPILER=clang++-14 -DVELMO_FUZZ=ON -DVELMO_FUZZ_SANITIZERS="$sanitizers" \
+        -DBUILD_TESTING=OFF "${extra[@]}"
 fi
 cmake --build "$build" --target velmo_fuzz --parallel "$(nproc)"
+
+if [ "$mode" = coverage ]; then
+    profiles="$build/profiles"
+    rm -rf "$profiles"
+    mkdir -p "$profiles"
+    objects=()
+    for t in "${targets[@]}"; do
+        exe="$build/tests/fuzz/fuzz_$t"
+        LLVM_PROFILE_FILE="$profiles/$t.profraw" "$exe" -runs=0 "$seeds/$t" >/dev/null 2>&1
+        objects+=(-object "$exe")
+    done
+    llvm-profdata-14 merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata"
+    llvm-cov-14 report "${objects[@]:1}" -instr-profile="$profiles/all.profdata" \
+        "$root/quiz" "$root/display" "$root/media" "$root/check" "$root/app/CommandLine.cpp"
+    exit 0
+fi
 
 # Qt is built without frame pointers, so allocation stacks longer than two frames run into
 # garbage that differs every time and fills the sanitizer's stack store: memory grows by
@@ -52,10 +92,23 @@ for t in "${targets[@]}"; do
     [ -x "$exe" ] || { echo "fuzz.sh: no target '$t' (${all_targets[*]})" >&2; exit 2; }
     findings="$build/findings/$t"
     mkdir -p "$findings"
-    options=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$findings/")
+    # Long runs call an input that takes 2 s a hang; the CI's short runs in the sanitizer build,
+    # on shared machines, allow 10.
+    timeout=2
+    [ "$mode" = ci ] && timeout=10
+    options=(-timeout=$timeout -report_slow_units=1 -rss_limit_mb=2048
+        -artifact_prefix="$findings/")
     [ -f "$root/tests/fuzz/$t.dict" ] && options+=(-dict="$root/tests/fuzz/$t.dict")
+    # FUZZ_RUNS=N stops a run after N executions, whichever comes first with SECONDS.
+    [ -n "${FUZZ_RUNS:-}" ] && options+=(-runs="$FUZZ_RUNS")
 
-    if [ "$ci" -eq 1 ]; then
+    if [ "$mode" = merge ]; then
+        echo "== fuzz_$t: merging $build/corpus/$t into $seeds/$t"
+        mkdir -p "$seeds/$t"
+        "$exe" "${options[@]}" -merge=1 "$seeds/$t" "$build/corpus/$t" > "$findings/merge.log" 2>&1 ||
+            { tail -n 20 "$findings/merge.log"; status=1; }
+        continue
+    elif [ "$mode" = ci ]; then
         # Each committed input once (given as a folder: inputs given one by one run without
         # the time limit), then a short run from them into a corpus thrown away.
         echo "== fuzz_$t: replaying $(find "$seeds/$t" -type f | wc -l) inputs"
@@ -73,6 +126,7 @@ for t in "${targets[@]}"; do
         fi
         rm -rf "$scratch"
     else
+        # Found inputs go to build/corpus/ only: the committed corpus is read, never written to.
         mkdir -p "$build/corpus/$t"
         log="$findings/run-$(date +%Y%m%d-%H%M%S).log"
         echo "== fuzz_$t for $seconds s (log: $log)"

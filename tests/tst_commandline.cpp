@@ -1,7 +1,11 @@
 #include "app/CommandLine.h"
+#include "quiz/QuizFile.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 
@@ -27,6 +31,7 @@ private slots:
     void qtOptions();
     void timeFactor_data();
     void timeFactor();
+    void quizNamedByItsBytes();
 };
 
 void TestCommandLine::parse_data()
@@ -42,6 +47,9 @@ void TestCommandLine::parse_data()
     QTest::newRow("nothing") << QStringList{} << Action::Play << QString() << QString() << 0;
     QTest::newRow("absolute_file") << QStringList{"/scuola/quiz/animali.vlm"} << Action::Play
                                    << "/scuola/quiz/animali.vlm" << QString() << 0;
+    // A file whose name begins with ':' is a file, not one of the program's resources.
+    QTest::newRow("colon_file") << QStringList{":quiz.vlm"} << Action::Play
+                                << here.path() + "/:quiz.vlm" << QString() << 0;
     // The name is kept for the file dialog, which opens in the quiz's folder: it must be whole.
     QTest::newRow("relative_file") << QStringList{"quiz/animali.vlm"} << Action::Play
                                    << here.absoluteFilePath("quiz/animali.vlm") << QString() << 0;
@@ -108,7 +116,7 @@ void TestCommandLine::helpText()
                        "Opzioni:\n"
                        "  -h, --help         Mostra questo aiuto ed esce.\n"
                        "  -v, --version      Mostra la versione del programma ed esce.\n"
-                       "  --tempo <FATTORE>  Moltiplica per FATTORE (fino a 10) il tempo delle "
+                       "  --tempo <FATTORE>  Moltiplica per FATTORE (da 0,1 a 10) il tempo delle "
                        "immagini e delle risposte a tempo.\n"
                        "\n"
                        "Argomenti:\n"
@@ -145,7 +153,16 @@ void TestCommandLine::timeFactor_data()
     QTest::newRow("before_the_file") << QStringList{"--tempo", "2", "quiz.vlm"} << 2.0 << "";
     QTest::newRow("after_the_file") << QStringList{"quiz.vlm", "--tempo", "1,5"} << 1.5 << "";
     QTest::newRow("with_equals") << QStringList{"--tempo=1.5"} << 1.5 << "";
-    QTest::newRow("last_one_counts") << QStringList{"--tempo", "2", "--tempo", "3"} << 3.0 << "";
+    QTest::newRow("given_twice") << QStringList{"--tempo", "2", "--tempo", "3"} << 0.0
+                                 << usageError(
+                                        "--tempo è dato 2 volte: scrivi un solo fattore di tempo.");
+    QTest::newRow("smallest") << QStringList{"--tempo", "0,1"} << 0.1 << "";
+    const QString tiny = QStringLiteral("il fattore di tempo «%1» è troppo piccolo: scrivi un "
+                                        "numero da 0,1 a 10, per esempio 1,5 o 2.");
+    QTest::newRow("below_the_smallest")
+        << QStringList{"--tempo", "0,09"} << 0.0 << usageError(tiny.arg("0,09"));
+    QTest::newRow("vanishing") << QStringList{"--tempo=0.0000000000000000000000000000001"} << 0.0
+                               << usageError(tiny.arg("0.0000000000000000000000000000001"));
     QTest::newRow("after_double_dash_is_a_file") << QStringList{"--", "--tempo"} << 1.0 << "";
     QTest::newRow("missing_factor")
         << QStringList{"quiz.vlm", "--tempo"} << 0.0
@@ -167,6 +184,30 @@ void TestCommandLine::timeFactor()
     QCOMPARE(command.text, error);
     if (error.isEmpty())
         QCOMPARE(command.timeFactor, factor);
+}
+
+void TestCommandLine::quizNamedByItsBytes()
+{
+    // A quiz whose name was written by Windows in its code page: "domandè.vlm" in one byte.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray name = QFile::encodeName(folder.path()) + "/domand\xe8.vlm";
+    std::FILE* file = std::fopen(name.constData(), "wb");
+    QVERIFY(file);
+    std::fputs("Quanto fa 2+2?\r\n\r\nTre\r\nQuattro\r\n#2\r\n", file);
+    std::fclose(file);
+
+    const char* const argv[] = {"velmo", "--tempo", "2", name.constData()};
+    const CommandLine command = parseCommandLine(commandLineArguments(4, argv));
+    QCOMPARE(command.action, CommandLine::Action::Play);
+    QCOMPARE(fileNameBytes(command.quizFile), name);
+    const QuizFileRead read = readQuizFile(command.quizFile);
+    QCOMPARE(read.problem, QuizFileProblem::None);
+    QVERIFY(read.text.startsWith(u"Quanto fa 2+2?"));
+    QVERIFY(quizFileStamp(command.quizFile).exists);
+    // Shown as Windows shows it.
+    QCOMPARE(quizFileName(command.quizFile), QStringLiteral("domandè.vlm"));
+    QCOMPARE(std::remove(name.constData()), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 // The hostile files (tests/support/HostileFiles.h), each opened by the player on the fake
 // screen, played to its end, and given to velmo-check: one table of what the user sees.
 class TestHostile : public QObject
@@ -17,6 +19,7 @@ class TestHostile : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void openedByPlayerAndChecker_data();
     void openedByPlayerAndChecker();
 
@@ -58,6 +61,7 @@ struct CheckerOutput
 {
     int status = -1;
     QStringList lines;
+    QString errors;
 };
 
 CheckerOutput runChecker(const QString& path)
@@ -68,6 +72,9 @@ CheckerOutput runChecker(const QString& path)
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return out;
     out.status = process.exitCode();
+    // Everything the checker has to say is on its standard output, in its own words: no
+    // library's message reaches the standard error.
+    out.errors = QString::fromUtf8(process.readAllStandardError());
     for (const QString& line :
          QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
         out.lines << (line.startsWith(path + u':') ? line.mid(path.size() + 1).trimmed() : line);
@@ -80,6 +87,12 @@ void TestHostile::initTestCase()
 {
     QVERIFY(m_large.isValid());
     writeLargeHostileFiles(m_large.path());
+}
+
+void TestHostile::cleanupTestCase()
+{
+    // The one file Qt cannot name to remove it with the rest.
+    QCOMPARE(std::remove(QFile::encodeName(m_large.path()) + "/perch\xe8.jpg"), 0);
 }
 
 void TestHostile::openedByPlayerAndChecker_data()
@@ -169,6 +182,34 @@ void TestHostile::openedByPlayerAndChecker_data()
         << big + "exponential_paths.vlm"
         << "" << none << "Che cosa mostra?" << false << "" << 2 << 1
         << QStringList{"2:immagine non trovata"} << exponentialPicturePaths();
+    QTest::newRow("deep chain of folders")
+        << big + "deep_chain.vlm"
+        << "" << none << "Che cosa mostra?" << false << "" << 1 << 1
+        << QStringList{"2:immagine non trovata"} << QStringList{deepChainPicturePath()};
+    QTest::newRow("wide folder") << big + "wide_folder.vlm"
+                                 << "" << none << "Domanda 1?" << false << "" << 200 << 1
+                                 << QStringList{"2:immagine non trovata"}
+                                 << QStringList{wideFolderPicturePath()};
+    QTest::newRow("picture named in Windows-1252")
+        << big + "windows_name.vlm"
+        << "" << none << "Che cosa mostra la foto?" << true << "" << 1 << 0 << none << none;
+    QTest::newRow("picture that makes libpng warn")
+        << big + "png_warning.vlm"
+        << "" << none << "Che cosa mostra la foto?" << true << "" << 1 << 0 << none << none;
+    QTest::newRow("symbolic link loop")
+        << big + "loop.vlm"
+        << ""
+        << QStringList{"Il file «loop.vlm» non si può aprire: è un collegamento simbolico che "
+                       "rimanda a sé stesso."}
+        << "" << false << "" << 0 << 2
+        << QStringList{":Il file «loop.vlm» non si può aprire: è un collegamento simbolico che "
+                       "rimanda a sé stesso."}
+        << none;
+    // Says it is empty, and never ends: read whole, it took memory until none was left.
+    QTest::newRow("size 0, never ends")
+        << "/proc/self/pagemap"
+        << "" << QStringList{"Il file «pagemap» non si può leggere."} << "" << false << "" << 0 << 2
+        << QStringList{":Il file «pagemap» non si può leggere."} << none;
     QTest::newRow("huge picture")
         << committed("huge_picture.vlm") << "" << none << "Che cosa mostra la foto?" << false << ""
         << 1 << 1 << QStringList{"2:immagine troppo grande da mostrare (20000 x 20000 pixel"}
@@ -259,6 +300,7 @@ void TestHostile::openedByPlayerAndChecker()
 
     const CheckerOutput out = runChecker(path);
     QCOMPARE(out.status, status);
+    QCOMPARE(out.errors, QString());
     for (const QString& expected : checker) {
         const QString line = expected.section(u':', 0, 0);
         const QString text = expected.section(u':', 1);
@@ -281,6 +323,11 @@ void TestHostile::openedByPlayerAndChecker()
         QVERIFY2(cost.folderListings <= qsizetype(2 * 4) * components,
                  qPrintable(QStringLiteral("%1 folders read for %2 components")
                                 .arg(cost.folderListings)
+                                .arg(components)));
+        // Only the entries whose names match are looked at, however many a folder holds.
+        QVERIFY2(cost.entriesLookedAt <= qsizetype(2 * 4 * 4) * components,
+                 qPrintable(QStringLiteral("%1 entries looked at for %2 components")
+                                .arg(cost.entriesLookedAt)
                                 .arg(components)));
     }
 }

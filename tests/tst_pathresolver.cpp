@@ -1,4 +1,5 @@
 #include "quiz/PathResolver.h"
+#include "quiz/QuizFile.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -6,6 +7,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Resolution of picture and sound paths written in quiz files made on Windows, on a folder
 // tree built for each run:
@@ -15,11 +21,15 @@
 //   altrove/z.bmp
 //   quiz/gemelli/Pod/  quiz/gemelli/pod/x.bmp  (folders that differ only in case)
 //   quiz/giro/y.bmp  quiz/giro/Giro -> quiz/giro  quiz/giro/giro -> quiz/giro  (twin links)
+//   quiz/catena/d/d/…/d/y.bmp  (a chain of 300 folders)
+//   quiz/largo/foto00000.jpg … foto09999.jpg  (a folder of 10,000 files)
+//   quiz/perch\xe8.jpg  quiz/citt\xe0/roma.bmp  (names written by Windows in its code page)
 class TestPathResolver : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void resolve_data();
     void resolve();
     void nothingWithoutQuizFile();
@@ -28,12 +38,36 @@ private slots:
 
 private:
     void touch(const QString& relative);
+    // Whether the path found is the file at `relative`, by device and inode.
+    bool isFileAt(const QString& found, const QString& relative) const;
     QTemporaryDir m_root;
 };
 
 void TestPathResolver::touch(const QString& relative)
 {
     writeFile(m_root.filePath(relative), "x");
+}
+
+namespace {
+
+constexpr int kChain = 300;
+constexpr int kWide = 10000;
+
+// A name as Windows-1252 bytes, as the file system holds it.
+QString windowsName(const QByteArray& bytes)
+{
+    return fileNameFromBytes(bytes);
+}
+
+} // namespace
+
+bool TestPathResolver::isFileAt(const QString& found, const QString& relative) const
+{
+    struct stat a = {};
+    struct stat b = {};
+    return ::stat(fileNameBytes(found).constData(), &a) == 0 &&
+           ::stat(fileNameBytes(m_root.filePath(relative)).constData(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 void TestPathResolver::initTestCase()
@@ -50,6 +84,24 @@ void TestPathResolver::initTestCase()
     touch("quiz/giro/y.bmp");
     for (const char* twin : {"quiz/giro/Giro", "quiz/giro/giro"})
         QVERIFY(QFile::link(m_root.filePath("quiz/giro"), m_root.filePath(twin)));
+    touch("quiz/catena/" + QStringLiteral("d/").repeated(kChain) + "y.bmp");
+    for (int i = 0; i < kWide; ++i)
+        touch(QStringLiteral("quiz/largo/foto%1.jpg").arg(i, 5, 10, QChar(u'0')));
+    // Qt cannot name these files: they are made by their bytes.
+    const QByteArray root = QFile::encodeName(m_root.path());
+    touch("quiz/perche.jpg");
+    touch("quiz/citta/roma.bmp");
+    QCOMPARE(::rename(root + "/quiz/perche.jpg", root + "/quiz/perch\xe8.jpg"), 0);
+    QCOMPARE(::rename(root + "/quiz/citta", root + "/quiz/citt\xe0"), 0);
+}
+
+void TestPathResolver::cleanupTestCase()
+{
+    // Qt cannot name them to remove them with the rest.
+    const QByteArray root = QFile::encodeName(m_root.path());
+    QCOMPARE(::unlink(root + "/quiz/perch\xe8.jpg"), 0);
+    QCOMPARE(::unlink(root + "/quiz/citt\xe0/roma.bmp"), 0);
+    QCOMPARE(::rmdir(root + "/quiz/citt\xe0"), 0);
 }
 
 void TestPathResolver::resolve_data()
@@ -98,6 +150,11 @@ void TestPathResolver::resolve_data()
                                            << "altrove/z.bmp";
     QTest::newRow("parent_folder") << "..\\altrove\\z.bmp"
                                    << "altrove/z.bmp";
+    QTest::newRow("windows_1252_file") << "perchè.jpg" << windowsName("quiz/perch\xe8.jpg");
+    QTest::newRow("windows_1252_file_case_differs")
+        << "PERCHÈ.JPG" << windowsName("quiz/perch\xe8.jpg");
+    QTest::newRow("windows_1252_folder")
+        << "città\\roma.bmp" << windowsName("quiz/citt\xe0/roma.bmp");
     QTest::newRow("missing") << "immagini\\topo.jpg"
                              << "";
     QTest::newRow("folder") << "immagini"
@@ -117,9 +174,7 @@ void TestPathResolver::resolve()
         QCOMPARE(result, QString());
         return;
     }
-    QVERIFY2(!result.isEmpty(), qPrintable(written));
-    QCOMPARE(QFileInfo(result).canonicalFilePath(),
-             QFileInfo(m_root.filePath(found)).canonicalFilePath());
+    QVERIFY2(isFileAt(result, found), qPrintable(written + " -> " + result));
 }
 
 void TestPathResolver::nothingWithoutQuizFile()
@@ -153,6 +208,18 @@ void TestPathResolver::boundedCost_data()
                                      << "quiz/giro/y.bmp";
     QTest::newRow("twin_links_drive_tail") << "C:\\altro" + twinLinks + "\\manca.bmp"
                                            << "";
+    // A chain of folders named in another case: each folder is looked at once, by its inode,
+    // and a name differing in case among many files looks at the matching entries only.
+    const QString chain = QStringLiteral("\\D").repeated(kChain);
+    QTest::newRow("deep_chain_case")
+        << "CATENA" + chain + "\\Y.BMP"
+        << "quiz/catena/" + QStringLiteral("d/").repeated(kChain) + "y.bmp";
+    QTest::newRow("deep_chain_missing") << "CATENA" + chain + "\\manca.bmp"
+                                        << "";
+    QTest::newRow("wide_folder_case") << "LARGO\\FOTO09999.JPG"
+                                      << "quiz/largo/foto09999.jpg";
+    QTest::newRow("wide_folder_missing") << "Largo\\manca.jpg"
+                                         << "";
 }
 
 void TestPathResolver::boundedCost()
@@ -166,11 +233,13 @@ void TestPathResolver::boundedCost()
     if (found.isEmpty())
         QCOMPARE(result, QString());
     else
-        QCOMPARE(QFileInfo(result).canonicalFilePath(),
-                 QFileInfo(m_root.filePath(found)).canonicalFilePath());
+        QVERIFY2(isFileAt(result, found), qPrintable(result));
     const qsizetype components = written.split(QRegularExpression("[/\\\\]")).size();
     QVERIFY2(cost.folderListings <= 4 * components,
              qPrintable(QString::number(cost.folderListings) + " folders read for " +
+                        QString::number(components) + " components"));
+    QVERIFY2(cost.entriesLookedAt <= 16 * components,
+             qPrintable(QString::number(cost.entriesLookedAt) + " entries looked at for " +
                         QString::number(components) + " components"));
 }
 

@@ -223,6 +223,8 @@ void SoundCueTest::badFileStaysSilentAndNextOnePlays_data()
     QTest::newRow("folder")              << path("folder.wav")    << "WaveAudio";
     QTest::newRow("pipe")                << path("pipe.wav")      << "WaveAudio";
     QTest::newRow("too big")             << path("big.wav")       << "WaveAudio";
+    // Reports a size of 0 but never ends: read whole, it took memory until none was left.
+    QTest::newRow("size 0, never ends")  << "/proc/self/pagemap"     << "";
     // clang-format on
 }
 

@@ -34,6 +34,8 @@ private slots:
     void fit_data();
     void fit();
     void lineCountsForWarnings();
+    void sameFitWithoutLayout_data();
+    void sameFitWithoutLayout();
 };
 
 void TestTextFit::initTestCase()
@@ -169,6 +171,55 @@ void TestTextFit::lineCountsForWarnings()
     const TextFit once = fitText(kLongQuestion, smallest, {270, 10000}, true);
     QVERIFY(!once.cut);
     QCOMPARE(fit.linesNeeded, 1 + 3 * (once.linesNeeded - 1)); // one empty line first
+}
+
+void TestTextFit::sameFitWithoutLayout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wordWrap");
+
+    // Texts that fit on one line are measured, not laid out: the fit must be the
+    // one a layout gives, also near the edge of the place and for what a layout treats apart.
+    const QString answer = QStringLiteral("Nessuna delle precedenti");
+    const qreal answerWidth = QFontMetricsF(windowFont(false)).horizontalAdvance(answer);
+    QTest::newRow("short") << "Sei" << 213 << true;
+    QTest::newRow("blank_first_line") << "\nQuanto fa 2+2?" << 270 << true;
+    QTest::newRow("paragraphs") << "Prima riga\nseconda\n\nquarta" << 213 << true;
+    QTest::newRow("trailing_blanks") << "Vero      " << 60 << true;
+    QTest::newRow("unwrapped") << "Prima riga\nseconda" << 145 << false;
+    QTest::newRow("just_wide_enough") << answer << int(std::ceil(answerWidth)) << true;
+    QTest::newRow("half_a_pixel_short") << answer << int(std::ceil(answerWidth - 0.5)) << true;
+    QTest::newRow("a_pixel_short") << answer << int(answerWidth) - 1 << false;
+    QTest::newRow("tab") << "Risposta\tA" << 213 << true;
+    QTest::newRow("line_separator") << QStringLiteral("Riga\u2028altra") << 213 << true;
+    QTest::newRow("soft_hyphen") << QStringLiteral("capo\u00ADstazione") << 213 << true;
+    QTest::newRow("arabic_and_latin")
+        << QStringLiteral("\u0645\u0631\u062D\u0628\u0627 ciao") << 213 << true;
+    QTest::newRow("combining_marks") << QStringLiteral("perche\u0300 cosi\u0300") << 213 << true;
+    QTest::newRow("too_wide_wraps") << kLongQuestion << 270 << true;
+}
+
+void TestTextFit::sameFitWithoutLayout()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(bool, wordWrap);
+    for (const bool bold : {false, true}) {
+        const QFont font = windowFont(bold);
+        const QSize place(width, 124);
+        const TextFit laidOut = fitTextByLayout(text, font, place, wordWrap);
+        {
+            const TextFit fit = fitText(text, font, place, wordWrap);
+            QCOMPARE(fit.pointSize, laidOut.pointSize);
+            QCOMPARE(fit.lines, laidOut.lines);
+            QCOMPARE(fit.lineStarts, laidOut.lineStarts);
+            QCOMPARE(fit.lineWidths, laidOut.lineWidths);
+            QCOMPARE(fit.linesNeeded, laidOut.linesNeeded);
+            QCOMPARE(fit.linesAvailable, laidOut.linesAvailable);
+            QCOMPARE(fit.cut, laidOut.cut);
+        }
+    }
 }
 
 QTEST_MAIN(TestTextFit)

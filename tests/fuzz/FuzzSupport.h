@@ -60,6 +60,25 @@ inline void fuzzMakeDir(const QString& root, const QString& relative)
     FUZZ_EXPECT(QDir().mkpath(QDir(root).filePath(relative)));
 }
 
+// Qt decodes at most this many megabytes of pixels in the fuzz targets, as the program 256:
+// pictures up to the limit are as interesting when small, and each input decodes in
+// milliseconds, not seconds.
+constexpr int kFuzzAllocationLimitMb = 16;
+
+// Points fontconfig at the one font family the project installs (fonts-dejavu-core), with its
+// cache in folder: texts measure the same whatever else the machine has installed.
+inline void fuzzFixFonts(const QString& folder)
+{
+    const QString config = QDir(folder).filePath(QStringLiteral("fonts.conf"));
+    QFile file(config);
+    FUZZ_EXPECT(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+               "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>" +
+               QFile::encodeName(folder) + "/fontcache</cachedir></fontconfig>\n");
+    file.close();
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(config));
+}
+
 // Entries below root that stand where a picture is looked for but are no file to read: a named
 // pipe (opening it would wait for a writer for ever), a link to /dev/zero (reading it never
 // ends) and a link to nothing.

@@ -1,9 +1,10 @@
 // The checker's whole read and report over any file: the input is written as a quiz file
 // beside copies of the sample pictures and sounds (and folders that differ from theirs only in
 // case, a JPEG cut short, a named pipe and a link to /dev/zero), checked with its texts
-// measured as velmo-check measures them (offscreen, 96 dpi), and reported as text, warnings
-// only and JSON, kept and streamed. Relative picture paths are tried beside the quiz, then in
-// the current folder (where the fuzzer runs).
+// measured as velmo-check measures them (offscreen, 96 dpi, the DejaVu fonts alone), and
+// reported as text, warnings only and JSON, kept and streamed. Relative picture paths are tried
+// beside the quiz, then in the current folder: the run's own folder, wherever the fuzzer was
+// started. Qt decodes pictures of at most kFuzzAllocationLimitMb.
 
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -11,6 +12,7 @@
 #include "quiz/TextDecoding.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -42,8 +44,15 @@ struct QuizFolder
         fuzzWriteFile(quiz, QStringLiteral("Immagini/mezzo.jpg"), jpeg.read(jpeg.size() / 3));
         fuzzMakeOddEntries(quiz, QStringLiteral("Immagini"));
         quizFile = quiz + QStringLiteral("/fuzz.vlm");
+        FUZZ_EXPECT(QDir::setCurrent(dir.path()));
     }
 };
+
+QuizFolder& quizFolder()
+{
+    static QuizFolder folder;
+    return folder;
+}
 
 } // namespace
 
@@ -52,6 +61,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_FONT_DPI", "96");
+    fuzzFixFonts(quizFolder().dir.path());
+    QImageReader::setAllocationLimit(kFuzzAllocationLimitMb);
     static int qtArgc = 1;
     static char* qtArgv[] = {(*argv)[0], nullptr};
     static QGuiApplication app(qtArgc, qtArgv);
@@ -60,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QuizFolder folder;
+    const QuizFolder& folder = quizFolder();
     QFile file(folder.quizFile);
     FUZZ_EXPECT(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     FUZZ_EXPECT(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));

@@ -11,6 +11,8 @@
 //   root/quiz/Immagini/{gatto.bmp,Sub/pesce.bmp}  root/quiz/immagini/{Gatto.BMP,sub/}
 //   root/quiz/IMMAGINI/  root/quiz/Suoni/Campana.WAV  root/quiz/su -> ..
 //   root/quiz/immagini/{tubo.bmp (a named pipe),zero.jpg -> /dev/zero,rotto.jpg -> nothing}
+//   root/quiz/catena/d/d/…/d/y.bmp (a chain of 64 folders)
+//   root/quiz/largo/f0000.jpg … f1999.jpg (a wide folder)
 
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -44,6 +46,10 @@ struct Tree
         FUZZ_EXPECT(QFile::link(QStringLiteral("../quiz"), root + QStringLiteral("/cwd/Quiz")));
         FUZZ_EXPECT(QFile::link(QStringLiteral(".."), root + QStringLiteral("/quiz/su")));
         fuzzMakeOddEntries(root, QStringLiteral("quiz/immagini"));
+        fuzzWriteFile(root, QStringLiteral("quiz/catena/") + QStringLiteral("d/").repeated(64) +
+                                QStringLiteral("y.bmp"));
+        for (int i = 0; i < 2000; ++i)
+            fuzzWriteFile(root, QStringLiteral("quiz/largo/f%1.jpg").arg(i, 4, 10, QChar(u'0')));
         quizFile = root + QStringLiteral("/quiz/quiz.vlm");
         cwd = root + QStringLiteral("/cwd");
         folders = int(root.count(u'/')) + 1;
@@ -77,11 +83,24 @@ int mostListings(const Tree& tree, const QString& written)
     return 5 * components * tree.folders;
 }
 
+const Tree& fuzzTree()
+{
+    static const Tree tree;
+    return tree;
+}
+
 } // namespace
+
+// The tree is made before the first input: its 2,000 files are no input's time.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzTree();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const Tree tree;
+    const Tree& tree = fuzzTree();
     QString written = decodeQuizText(fuzzBytes(data, size));
     if (written.startsWith(u'/'))
         written.prepend(tree.root);

@@ -1,14 +1,16 @@
 // Picture files over any bytes, as the player and velmo-check judge and load them: the input is
-// written as a file without an extension (its bytes tell its kind), judged at both depths,
-// opened as the window opens a question's picture, and a corner of it read as Frame4 shows it.
-// The two judgements and the loading must agree: what the header refuses the decode refuses
-// alike, and what the decode passes the player opens.
+// judged from memory at both depths (its bytes tell its kind); when the header passes, it is
+// written as a file without an extension, opened as the window opens a question's picture, and
+// a corner of it read as Frame4 shows it. The two judgements and the loading must agree: what
+// the header refuses the decode refuses alike, and what the decode passes the player opens.
 
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "display/PictureFile.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 namespace {
@@ -25,7 +27,8 @@ struct PictureFolder
     }
 };
 
-// Qt's readers note every broken picture on stderr, as velmo-check does not.
+// What Qt itself notes of a broken picture (the decoders' own messages are the library's to
+// route, and a message that reaches here is reported), only fatal ones kept.
 void dropQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtFatalMsg)
@@ -39,6 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(dropQtNotes);
+    QImageReader::setAllocationLimit(kFuzzAllocationLimitMb);
     static int qtArgc = 1;
     static char* qtArgv[] = {(*argv)[0], nullptr};
     static QGuiApplication app(qtArgc, qtArgv);
@@ -48,18 +52,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const PictureFolder folder;
-    QFile file(folder.path);
-    FUZZ_EXPECT(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    FUZZ_EXPECT(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
-    file.close();
+    QByteArray bytes = fuzzBytes(data, size);
+    QBuffer buffer(&bytes);
+    FUZZ_EXPECT(buffer.open(QIODevice::ReadOnly));
 
-    const PictureCheck header = checkPictureFile(folder.path, PictureDepth::Header);
+    const PictureCheck header = checkPicture(buffer, PictureDepth::Header);
     FUZZ_EXPECT(
         header.status == PictureStatus::Shown || header.status == PictureStatus::NotAPicture ||
         header.status == PictureStatus::TooLarge || header.status == PictureStatus::Damaged);
     FUZZ_EXPECT(!header.partlyShown);
 
-    const PictureCheck decoded = checkPictureFile(folder.path, PictureDepth::Decode);
+    const PictureCheck decoded = checkPicture(buffer, PictureDepth::Decode);
     FUZZ_EXPECT(!decoded.partlyShown || decoded.status == PictureStatus::Damaged);
     if (header.status != PictureStatus::Shown)
         FUZZ_EXPECT(decoded.status == header.status && decoded.size == header.size);
@@ -67,10 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_EXPECT(
             (decoded.status == PictureStatus::Shown || decoded.status == PictureStatus::Damaged) &&
             decoded.size == header.size);
+    if (header.status != PictureStatus::Shown)
+        return 0;
 
+    // Only a picture the header passes is written to be opened by the window's way.
+    QFile file(folder.path);
+    FUZZ_EXPECT(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_EXPECT(file.write(bytes) == bytes.size());
+    file.close();
+    FUZZ_EXPECT(checkPictureFile(folder.path, PictureDepth::Header).status == header.status);
     PictureFile picture;
     const bool opened = picture.open(folder.path);
-    FUZZ_EXPECT(!opened || header.status == PictureStatus::Shown);
     FUZZ_EXPECT(opened || decoded.status != PictureStatus::Shown);
     FUZZ_EXPECT(opened != picture.isNull());
     if (opened && !picture.size().isEmpty()) {

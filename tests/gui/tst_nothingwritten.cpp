@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "media/SoundCue.h"
 #include "tests/support/FakeScreen.h"
 
 #include <QApplication>
@@ -17,7 +18,9 @@
 
 // Plays the sample quizzes in the real window, opening each through Qt's own file dialog, with
 // the home folder and every XDG folder in a fresh scratch tree, and with the samples copied into
-// it: afterwards, and again once the application is gone, the tree is exactly as it was.
+// it: afterwards, and again once the application is gone, the tree is exactly as it was. Then
+// plays a sample sound, with the session's runtime folder and without one: the sound client
+// must leave no folder in the tree or in /tmp either.
 namespace {
 
 // Every entry below root: its path, its kind, its size, its permissions and, for a file, its
@@ -86,7 +89,47 @@ class TestNothingWritten : public QObject
     Q_OBJECT
 private slots:
     void samplesLeaveNoTrace();
+    void playedSoundLeavesNoTrace_data();
+    void playedSoundLeavesNoTrace();
 };
+
+namespace {
+
+QStringList soundClientFoldersInTmp()
+{
+    return QDir(QStringLiteral("/tmp"))
+        .entryList({QStringLiteral("pulse-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+void TestNothingWritten::playedSoundLeavesNoTrace_data()
+{
+    QTest::addColumn<bool>("runtimeFolder"); // XDG_RUNTIME_DIR set, as in a desktop session
+    QTest::newRow("session runtime folder") << true;
+    QTest::newRow("no runtime folder") << false;
+}
+
+void TestNothingWritten::playedSoundLeavesNoTrace()
+{
+    QFETCH(bool, runtimeFolder);
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtimeFolder)
+        qunsetenv("XDG_RUNTIME_DIR");
+    // Each row finds the environment the program was started with.
+    qunsetenv("PULSE_SERVER");
+    const QStringList tmpBefore = soundClientFoldersInTmp();
+    {
+        SoundCue cue;
+        cue.setFileName(g_scratch + QStringLiteral("/quiz/Suoni/Campana.WAV"));
+        cue.setCommand(QStringLiteral("Open"));
+        cue.setCommand(QStringLiteral("Play"));
+        cue.setCommand(QStringLiteral("close"));
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    QCOMPARE(changes(g_before, snapshot(g_scratch)), QStringList());
+    QCOMPARE(soundClientFoldersInTmp(), tmpBefore);
+}
 
 void TestNothingWritten::samplesLeaveNoTrace()
 {

@@ -4,11 +4,15 @@
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TestFiles.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QStringEncoder>
 
 #include <utility>
 #include <vector>
+
+#include <cstdio>
 
 namespace {
 
@@ -115,10 +119,26 @@ QByteArray garbage(qsizetype size)
     return bytes;
 }
 
+// A chain of folders d/d/…/d, named in capitals by the quiz: each level once cost a reading of
+// every link on the way to it.
+constexpr int kDeepChain = 1500;
+// A folder of many files, among which a name differing in case is looked for.
+constexpr int kWideFolder = 10000;
+
 const QString kUpAndDown = QStringLiteral("\\..\\pod").repeated(24);
 const QString kTwinLinks = QStringLiteral("\\GIRO").repeated(24);
 
 } // namespace
+
+QString deepChainPicturePath()
+{
+    return QStringLiteral("D\\").repeated(kDeepChain) + QStringLiteral("Y.BMP");
+}
+
+QString wideFolderPicturePath()
+{
+    return QStringLiteral("LARGO\\MANCA.BMP");
+}
 
 QStringList exponentialPicturePaths()
 {
@@ -208,4 +228,45 @@ void writeLargeHostileFiles(const QString& folder)
     for (const QString& path : exponentialPicturePaths())
         quiz += "Che cosa mostra?\r\n#" + path.toUtf8() + "\r\nUno\r\nDue\r\n#1\r\n";
     writeFile(at(folder, "exponential_paths.vlm"), quiz);
+
+    // A deep chain of folders, and a wide folder looked into by 200 questions.
+    if (!root.mkpath(QStringLiteral("d/").repeated(kDeepChain)) || !root.mkpath("largo"))
+        qFatal("cannot make the folder tree");
+    for (int i = 0; i < kWideFolder; ++i)
+        writeFile(root.filePath(QStringLiteral("largo/foto%1.jpg").arg(i, 5, 10, QChar(u'0'))),
+                  QByteArray());
+    writeFile(at(folder, "deep_chain.vlm"), "Che cosa mostra?\r\n#" +
+                                                deepChainPicturePath().toUtf8() +
+                                                "\r\nUno\r\nDue\r\n#1\r\n");
+    quiz.clear();
+    for (int i = 1; i <= 200; ++i)
+        quiz += "Domanda " + QByteArray::number(i) + "?\r\n#" + wideFolderPicturePath().toUtf8() +
+                "\r\nUno\r\nDue\r\n#1\r\n";
+    writeFile(at(folder, "wide_folder.vlm"), quiz);
+
+    // A PNG with a text chunk whose checksum is wrong: libpng warns about it and shows the
+    // picture, and its warning is the library's to keep.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(32, 32, QImage::Format_RGB32).save(&buffer, "PNG");
+    const QByteArray text = QByteArray("\0\0\0\x09tEXtTitle\0Oca", 4 + 4 + 9) + "\xde\xad\xbe\xef";
+    png.insert(8 + 25, text); // after the signature and the header chunk
+    writeFile(at(folder, "crc.png"), png);
+    writeFile(at(folder, "png_warning.vlm"),
+              "Che cosa mostra la foto?\r\n#crc.png\r\nUn gatto\r\nUn cane\r\n#1\r\n");
+
+    // A link that leads to itself.
+    if (!QFileInfo(at(folder, "loop.vlm")).isSymLink() &&
+        !QFile::link("loop.vlm", at(folder, "loop.vlm")))
+        qFatal("cannot link loop.vlm");
+
+    // A picture whose name was written by Windows in its code page, named in the quiz as the
+    // teacher typed it.
+    const QString picture = writePatternPicture(at(folder, "perche.jpg"), QSize(160, 120));
+    const QByteArray windowsName = QFile::encodeName(folder) + "/perch\xe8.jpg";
+    if (::rename(QFile::encodeName(picture).constData(), windowsName.constData()) != 0)
+        qFatal("cannot rename the picture");
+    writeFile(at(folder, "windows_name.vlm"),
+              "Che cosa mostra la foto?\r\n#perch\xc3\xa8.jpg\r\nUn gatto\r\nUn cane\r\n#1\r\n");
 }

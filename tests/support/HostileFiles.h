@@ -16,6 +16,12 @@ void writeSmallHostileFiles(const QString& folder);
 // Writes the large files into folder, with the folder tree that exponential_paths.vlm names.
 void writeLargeHostileFiles(const QString& folder);
 
+// The picture path of deep_chain.vlm, through a chain of folders named in another case, and the
+// one that each question of wide_folder.vlm looks for, in another case, in a folder of many
+// files. Neither is there.
+QString deepChainPicturePath();
+QString wideFolderPicturePath();
+
 // The picture paths written in exponential_paths.vlm, in order: each once took a number of
 // folder reads that doubled with every step.
 QStringList exponentialPicturePaths();
