@@ -26,7 +26,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seeds="$root/tests/fuzz/corpus"
-all_targets=(itemreader numeric record pathresolver check picture filekind commandline sound)
+all_targets=(itemreader numeric record pathresolver check picture filekind commandline sound document)
 
 mode=run
 seconds=600
