@@ -14,6 +14,7 @@ import pathlib
 import re
 import shutil
 import sys
+import time
 import traceback
 
 from desktop import Desktop, Failure, check, describe, descendants, find, showing, states_of
@@ -25,6 +26,8 @@ import make_record_quiz  # noqa: E402
 
 TITLE = "VELMO  2002 - gli autori di VELMO"
 X_TITLE = "^VELMO  2002 - gli autori di VELMO$"
+# Longer than the desktop's double-click interval (Qt's 400 ms where no desktop sets one).
+DOUBLE_CLICK_SECONDS = 0.6
 SUMMARY = "LE DOMANDE DI QUESTO QUIZ SONO TERMINATE.\nPERCENTUALE DI RISPOSTE ESATTE: {}%."
 TALLY = re.compile(r"Risposte (esatte|errate)(: -?\d+)?")
 COUNTDOWN = re.compile(r"Tempo(: .*)?")
@@ -134,6 +137,10 @@ class Velmo(Desktop):
         else:
             self.key("alt+o")
         self.wait_focus("push button", "Nuova domanda")
+        # A press of "Nuova domanda" within the double-click interval of the Confirm is taken
+        # for the second half of a double click and ignored: go on as a pupil does, after
+        # reading the correction.
+        time.sleep(DOUBLE_CLICK_SECONDS)
 
     def expect_question(self, text, answers):
         self.wait_equal("the question", self.question, text)
@@ -380,6 +387,7 @@ def keyboard(v, args):
     v.wait_equal("the correction", v.verdict, "ESATTO")
     v.expect_tallies(1, 0)
     v.shot("judged-by-space")
+    time.sleep(DOUBLE_CLICK_SECONDS)
     # Tab goes from "Nuova domanda" to the checked answer and back.
     v.key("Tab")
     v.wait_focus("radio button", "Roma")
