@@ -2,6 +2,7 @@
 
 #include "display/PictureFile.h"
 #include "quiz/PathResolver.h"
+#include "quiz/QuizFile.h"
 #include "quiz/SoundSignatures.h"
 
 #include <QDir>
@@ -110,17 +111,28 @@ std::optional<MediaProblem> MediaLookup::lookUpSound(const QString& name) const
                 QStringLiteral("suono non leggibile (è %1, non un file): %2").arg(kind, name)};
         return MediaProblem{Warn::SoundMissing, QStringLiteral("suono non trovato: %1").arg(name)};
     }
-    QFile file(found);
-    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(12) : QByteArray();
+    // Opened without waiting and read no further than the player reads a sound, so that a pipe
+    // put in the file's place or a file that never ends cannot stall the check.
+    LimitedFile file(kLargestSoundFile);
+    const bool opened = file.openForReading(found) == QuizFileProblem::None;
+    const QByteArray head = opened ? file.read(12) : QByteArray();
     if (!isWaveSound(head) && !isMidiSound(head))
         return MediaProblem{Warn::SoundUnreadable,
                             QStringLiteral("suono non leggibile (né WAV né MIDI): %1").arg(name)};
-    if (file.size() > kLargestSoundFile)
+    const auto tooLarge = [&name] {
         return MediaProblem{
             Warn::SoundUnreadable,
             QStringLiteral("suono troppo grande (oltre 32 MB), non sarà suonato: %1").arg(name)};
+    };
+    if (file.size() > kLargestSoundFile)
+        return tooLarge();
+    if (!isMidiSound(head))
+        return std::nullopt;
+    const QByteArray tune = head + file.readAll();
+    if (file.pastLimit())
+        return tooLarge();
     // The player refuses a tune whose chunks run past the end of the file: it stays silent.
-    if (isMidiSound(head) && !midiChunksFit(head + file.readAll()))
+    if (!midiChunksFit(tune))
         return MediaProblem{
             Warn::SoundUnreadable,
             QStringLiteral("suono MIDI incompleto o danneggiato, non sarà suonato: %1").arg(name)};
