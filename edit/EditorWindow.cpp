@@ -11,12 +11,14 @@
 #include <QCommandLineParser>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
@@ -49,7 +51,7 @@ QuizQuestion newQuestion()
 } // namespace
 
 EditorWindow::EditorWindow(QWidget* parent)
-    : QMainWindow(parent), m_dialogs(*this), m_undo(new QUndoStack(this))
+    : QMainWindow(parent), m_dialogs(*this), m_interchange(*this), m_undo(new QUndoStack(this))
 {
     setObjectName(QStringLiteral("EditorWindow"));
     setAcceptDrops(true);
@@ -153,6 +155,11 @@ void EditorWindow::buildMenus()
         [this] { save(); });
     add(file, QStringLiteral("Salva &con nome..."), QStringLiteral("actionSaveAs"),
         {QKeySequence(QStringLiteral("Ctrl+Shift+S"))}, [this] { saveAs(); });
+    file->addSeparator();
+    add(file, QStringLiteral("&Importa..."), QStringLiteral("actionImport"), {},
+        [this] { importQuiz(); });
+    add(file, QStringLiteral("Es&porta..."), QStringLiteral("actionExport"), {},
+        [this] { exportQuiz(); });
     file->addSeparator();
     add(file, QStringLiteral("&Esci"), QStringLiteral("actionQuit"), {QKeySequence::Quit},
         [this] { close(); });
@@ -350,6 +357,82 @@ bool EditorWindow::saveAs()
         return false;
     }
     addRecent(m_path);
+    return true;
+}
+
+bool EditorWindow::importQuiz()
+{
+    if (!maybeSave())
+        return false;
+    const std::optional<QString> path = m_interchange.chooseImportFile();
+    if (!path)
+        return false;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_dialogs.message(
+            QStringLiteral("%1: il file non si apre: %2.").arg(*path, file.errorString()));
+        return false;
+    }
+    if (file.size() > QuizDocument::kLargestFile) {
+        m_dialogs.message(QStringLiteral("%1: il file supera %2 MiB e non viene letto.")
+                              .arg(*path)
+                              .arg(QuizDocument::kLargestFileMiB));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const std::optional<ImportSettings> how = m_interchange.configureImport(*path, bytes);
+    if (!how)
+        return false;
+    ImportResult imported = how->format == InterchangeFormat::Csv
+                                ? importCsv(readCsv(bytes), how->columns)
+                                : importQuestions(how->format, bytes);
+    QList<DocumentNote> report = imported.report;
+    QuizDocument document = documentFromQuestions(imported.questions, how->target, &report);
+    const QString name = QFileInfo(*path).fileName();
+    const QStringList lines = interchangeReportLines(name, report);
+    if (document.questionCount() == 0) {
+        m_interchange.showReport(
+            QStringLiteral("%1: nessuna domanda da importare. Il quiz aperto resta com'era.")
+                .arg(name),
+            lines);
+        return false;
+    }
+    m_undo->clear();
+    m_document = std::move(document);
+    m_path.clear();
+    m_undo->resetClean(); // a new quiz that is on no disk yet
+    showQuestion(0);
+    const QString done =
+        QStringLiteral("Domande importate da «%1»: %2.").arg(name).arg(m_document.questionCount());
+    statusBar()->showMessage(done);
+    if (!lines.isEmpty())
+        m_interchange.showReport(done + QStringLiteral(" Non tutto è passato:"), lines);
+    return true;
+}
+
+bool EditorWindow::exportQuiz()
+{
+    m_form->commitPending();
+    const std::optional<ExportTarget> target = m_interchange.chooseExport(m_path);
+    if (!target)
+        return false;
+    const ExportResult exported =
+        exportQuestions(target->format, questionsOfDocument(m_document), m_path);
+    QSaveFile file(target->path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(exported.bytes) != exported.bytes.size() ||
+        !file.commit()) {
+        m_dialogs.message(QStringLiteral("%1 non si scrive: %2. Non è stato scritto nulla.")
+                              .arg(target->path, file.errorString()));
+        return false;
+    }
+    const QString done = QStringLiteral("Esportato: %1").arg(target->path);
+    statusBar()->showMessage(done);
+    if (!exported.report.isEmpty()) {
+        const QString name =
+            m_path.isEmpty() ? QStringLiteral("Senza titolo") : QFileInfo(m_path).fileName();
+        m_interchange.showReport(done + QStringLiteral(". Il formato non può tenere tutto:"),
+                                 interchangeReportLines(name, exported.report));
+    }
     return true;
 }
 

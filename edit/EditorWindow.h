@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/EditorDialogs.h"
+#include "edit/InterchangeDialogs.h"
 #include "quiz/QuizDocument.h"
 
 #include <QMainWindow>
@@ -33,12 +34,18 @@ public:
     // Saves to the current file, or asks for a name; false when nothing was written.
     bool save();
     bool saveAs();
+    // File > Importa: a file of another format read into a new, unsaved quiz (after asking
+    // about unsaved changes); false when nothing was imported.
+    bool importQuiz();
+    // File > Esporta: the quiz written in another format; false when nothing was written.
+    bool exportQuiz();
 
     const QuizDocument& document() const { return m_document; }
     QString fileName() const { return m_path; }
     QUndoStack& undoStack() { return *m_undo; }
     QuestionForm& form() { return *m_form; }
     EditorDialogs& dialogs() { return m_dialogs; }
+    InterchangeDialogs& interchangeDialogs() { return m_interchange; }
     QListView& list() { return *m_list; }
     QLineEdit& filter() { return *m_filterBox; }
     // The question shown in the form; -1 for none.
@@ -76,6 +83,7 @@ private:
     QuizDocument m_document;
     QString m_path;
     EditorDialogs m_dialogs;
+    InterchangeDialogs m_interchange;
     QUndoStack* m_undo = nullptr;
     QuestionListModel* m_model = nullptr;
     QuestionFilter* m_filter = nullptr;
