@@ -95,6 +95,7 @@ ImportDialog::ImportDialog(const QString& path, const QByteArray& bytes, QWidget
     m_preview->setObjectName(QStringLiteral("csvPreview"));
     m_preview->setAccessibleName(QStringLiteral("Prime righe del file"));
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_preview->setWordWrap(false);
     int width = 0;
     for (const QStringList& row : std::as_const(m_table.rows))
         width = std::max(width, static_cast<int>(row.size()));
