@@ -265,7 +265,7 @@ InterchangeDialogs::InterchangeDialogs(QWidget& window)
         label->setWordWrap(true);
         auto* text = new QPlainTextEdit(lines.join(u'\n'));
         text->setReadOnly(true);
-        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         text->setAccessibleName(QStringLiteral("Resoconto"));
         label->setBuddy(text);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
@@ -274,7 +274,7 @@ InterchangeDialogs::InterchangeDialogs(QWidget& window)
         layout->addWidget(label);
         layout->addWidget(text, 1);
         layout->addWidget(buttons);
-        dialog.resize(640, 360);
+        dialog.resize(760, 360);
         dialog.exec();
     };
 }
