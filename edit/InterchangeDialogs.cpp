@@ -99,6 +99,7 @@ ImportDialog::ImportDialog(const QString& path, const QByteArray& bytes, QWidget
     int width = 0;
     for (const QStringList& row : std::as_const(m_table.rows))
         width = std::max(width, static_cast<int>(row.size()));
+    width = std::min(width, kPreviewColumns);
     const int shown = std::min(static_cast<int>(m_table.rows.size()), kPreviewRows);
     m_preview->setColumnCount(width);
     m_preview->setRowCount(shown);
@@ -106,7 +107,7 @@ ImportDialog::ImportDialog(const QString& path, const QByteArray& bytes, QWidget
     for (int r = 0; r < shown; ++r) {
         rowNames << QStringLiteral("Riga %1").arg(m_table.rowLines.value(r));
         const QStringList& row = m_table.rows.at(r);
-        for (int c = 0; c < row.size(); ++c)
+        for (int c = 0; c < std::min(static_cast<int>(row.size()), width); ++c)
             m_preview->setItem(r, c, new QTableWidgetItem(row.at(c)));
     }
     m_preview->setVerticalHeaderLabels(rowNames);

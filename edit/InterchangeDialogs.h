@@ -51,6 +51,9 @@ class ImportDialog : public QDialog
 public:
     // The largest number of rows the preview shows.
     static constexpr int kPreviewRows = 8;
+    // The largest number of columns shown and offered: a question needs eight, and a file with
+    // thousands of separators on a line must not fill the choices with thousands of items.
+    static constexpr int kPreviewColumns = 30;
 
     ImportDialog(const QString& path, const QByteArray& bytes, QWidget* parent = nullptr);
 

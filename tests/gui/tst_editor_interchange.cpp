@@ -203,6 +203,18 @@ private slots:
         QCOMPARE(window.document().question(1).right, 1);
     }
 
+    // A line of thousands of separators neither floods the preview nor the column choices.
+    void wideCsvPreview()
+    {
+        QByteArray wide = "Domanda";
+        for (int i = 0; i < 5000; ++i)
+            wide += ";x";
+        ImportDialog dialog(QStringLiteral("largo.csv"), wide + "\nB;a;b;1\n");
+        QCOMPARE(dialog.preview().columnCount(), ImportDialog::kPreviewColumns);
+        QCOMPARE(dialog.preview().rowCount(), 2);
+        QCOMPARE(dialog.rightColumn().count(), ImportDialog::kPreviewColumns + 1);
+    }
+
     void exportSample_data()
     {
         QTest::addColumn<int>("format");
