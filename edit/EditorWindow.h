@@ -1,13 +1,17 @@
 #pragma once
 
 #include "edit/EditorDialogs.h"
+#include "edit/LiveChecks.h"
 #include "quiz/QuizDocument.h"
 
 #include <QMainWindow>
 
 #include <functional>
 
+class FileWatch;
 class QAction;
+class QLabel;
+class QTimer;
 class QLineEdit;
 class QListView;
 class QMenu;
@@ -41,6 +45,8 @@ public:
     EditorDialogs& dialogs() { return m_dialogs; }
     QListView& list() { return *m_list; }
     QLineEdit& filter() { return *m_filterBox; }
+    // The whole file's warnings after open and save, in velmo-check's words.
+    QLabel& fileWarnings() { return *m_fileWarnings; }
     // The question shown in the form; -1 for none.
     int currentQuestion() const;
     void selectQuestion(int index);
@@ -72,6 +78,12 @@ private:
     void paste();
     void undo();
     void redo();
+    // The checker's rules on the question in the form, and on the whole file after open and save.
+    void checkQuestion();
+    void checkFile();
+    // Another program changed the open file.
+    void changedOnDisk();
+    void reloadFromDisk();
 
     QuizDocument m_document;
     QString m_path;
@@ -84,6 +96,10 @@ private:
     QuestionForm* m_form = nullptr;
     QMenu* m_recent = nullptr;
     bool m_showing = false;
+    LiveChecks m_live;
+    QTimer* m_mediaCheck = nullptr;
+    QLabel* m_fileWarnings = nullptr;
+    FileWatch* m_watch = nullptr;
 };
 
 // The program's window part: shows the editor, with `file` opened when not empty.
