@@ -139,6 +139,12 @@ EditorWindow::~EditorWindow()
     m_watch->disconnect(this);
     m_mediaCheck->stop();
     m_model->setWarnings({});
+    for (const QPointer<QThread>& thread : std::as_const(m_checking)) {
+        if (thread && !thread->isRunning() && !thread->isFinished())
+            delete thread.data(); // not started: it never will be
+        else if (thread)
+            thread->wait();
+    }
 }
 
 void EditorWindow::buildMenus()
@@ -325,6 +331,7 @@ bool EditorWindow::newQuiz(QuizFormat format)
     m_path.clear();
     m_live.setFile(m_path);
     m_watch->watch(m_path);
+    ++m_fileChecks; // a check still running is of the file before
     m_fileWarnings->clear();
     showQuestion(-1);
     return true;
@@ -558,10 +565,29 @@ void EditorWindow::checkQuestion()
 
 void EditorWindow::checkFile()
 {
-    const FileWarnings found = checkFileWarnings(m_path);
-    m_fileWarnings->setText(
-        found.count == 0 ? QString() : QStringLiteral("⚠ %1 avvisi nel file").arg(found.count));
-    m_fileWarnings->setToolTip(found.text);
+    // A large quiz takes seconds to check whole: the window stays in use meanwhile.
+    const int check = ++m_fileChecks;
+    const QString path = m_path;
+    QThread* thread = QThread::create([this, path, check] {
+        const FileWarnings found = checkFileWarnings(path);
+        QMetaObject::invokeMethod(
+            this,
+            [this, found, check] {
+                if (check != m_fileChecks)
+                    return; // a later file or save is being checked
+                m_fileWarnings->setText(
+                    found.count == 0 ? QString()
+                                     : QStringLiteral("⚠ %1 avvisi nel file").arg(found.count));
+                m_fileWarnings->setToolTip(found.text);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_checking.removeAll(nullptr);
+    m_checking.append(thread);
+    // Started once the window has shown the file: measuring the texts shares the fonts with
+    // the painting.
+    QTimer::singleShot(0, thread, [thread] { thread->start(QThread::LowPriority); });
 }
 
 void EditorWindow::changedOnDisk()

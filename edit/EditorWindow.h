@@ -5,6 +5,8 @@
 #include "quiz/QuizDocument.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QThread>
 
 #include <functional>
 
@@ -100,6 +102,8 @@ private:
     QTimer* m_mediaCheck = nullptr;
     QLabel* m_fileWarnings = nullptr;
     FileWatch* m_watch = nullptr;
+    int m_fileChecks = 0;                // whole-file checks started; only the last one is shown
+    QList<QPointer<QThread>> m_checking; // the threads running them
 };
 
 // The program's window part: shows the editor, with `file` opened when not empty.

@@ -171,7 +171,7 @@ QString LiveChecks::rowWarning(const QuizDocument& document, int index)
     const QStringList answers = record ? document.recordAnswers(index) : q.answers;
     const QList<FieldWarning> found = warnings(
         questionValues(document.format(), index, q, answers, int(q.answers.size())), nullptr);
-    const QString warning = found.isEmpty() ? QString() : found.constFirst().message;
+    QString warning = found.isEmpty() ? QString() : found.constFirst().message;
     m_rows.insert(index, warning);
     return warning;
 }

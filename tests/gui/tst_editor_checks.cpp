@@ -154,7 +154,7 @@ private slots:
         QVERIFY(window.save());
         for (const QString& line : form.warningOf(field).split(u'\n'))
             QVERIFY2(checkFileWarnings(window.fileName()).text.contains(line), qPrintable(line));
-        QVERIFY(!window.fileWarnings().text().isEmpty());
+        QTRY_VERIFY(!window.fileWarnings().text().isEmpty());
     }
 
     // A warning shows on its field as it is typed and goes when the text is mended.
