@@ -58,5 +58,20 @@ EditorDialogs::EditorDialogs(QWidget& window)
             return std::nullopt;
         return item == items.at(0) ? QuizFormat::Line : QuizFormat::Record;
     };
+    askReload = [parent](const QString& fileName) {
+        QMessageBox box(
+            QMessageBox::Warning, kTitle,
+            QStringLiteral("«%1» è stato cambiato da un altro programma.").arg(fileName),
+            QMessageBox::NoButton, parent);
+        box.setInformativeText(QStringLiteral("Ricaricarlo? Le modifiche non salvate andranno "
+                                              "perse."));
+        QPushButton* reload = box.addButton(QStringLiteral("&Ricarica"), QMessageBox::AcceptRole);
+        QPushButton* keep =
+            box.addButton(QStringLiteral("&Tieni le mie modifiche"), QMessageBox::RejectRole);
+        box.setDefaultButton(keep);
+        box.setEscapeButton(keep);
+        box.exec();
+        return box.clickedButton() == reload;
+    };
     message = [parent](const QString& text) { QMessageBox::warning(parent, kTitle, text); };
 }

@@ -25,6 +25,9 @@ struct EditorDialogs
     std::function<std::optional<QString>(const QString& current)> chooseSave;
     // The format of a new quiz; nullopt when cancelled.
     std::function<std::optional<QuizFormat>()> chooseFormat;
+    // The quiz file changed on disk while there are unsaved changes: true to read it again and
+    // throw the changes away.
+    std::function<bool(const QString& fileName)> askReload;
     // A message the user reads and closes.
     std::function<void(const QString& text)> message;
 };

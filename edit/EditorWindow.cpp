@@ -1,6 +1,7 @@
 #include "edit/EditorWindow.h"
 
 #include "edit/EditCommands.h"
+#include "edit/FileWatch.h"
 #include "edit/QuestionForm.h"
 #include "edit/QuestionList.h"
 
@@ -23,6 +24,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -87,7 +89,20 @@ EditorWindow::EditorWindow(QWidget* parent)
     splitter->setStretchFactor(1, 2);
     splitter->setSizes({300, 700});
     setCentralWidget(splitter);
-    statusBar();
+    m_fileWarnings = new QLabel;
+    m_fileWarnings->setObjectName(QStringLiteral("fileWarnings"));
+    m_fileWarnings->setAccessibleName(QStringLiteral("Avvisi del file"));
+    statusBar()->addPermanentWidget(m_fileWarnings);
+    m_model->setWarnings([this](int row) { return m_live.rowWarning(m_document, row); });
+    m_mediaCheck = new QTimer(this);
+    m_mediaCheck->setSingleShot(true);
+    m_mediaCheck->setInterval(300); // once the name is typed, not at every key
+    connect(m_mediaCheck, &QTimer::timeout, this, [this] {
+        m_live.lookUpMedia(*m_form);
+        checkQuestion();
+    });
+    m_watch = new FileWatch(this);
+    connect(m_watch, &FileWatch::changedOnDisk, this, &EditorWindow::changedOnDisk);
 
     connect(m_filterBox, &QLineEdit::textChanged, m_filter, &QuestionFilter::setText);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -105,7 +120,11 @@ EditorWindow::EditorWindow(QWidget* parent)
                    return d.setShownAnswers(index, count, e);
                });
     });
-    connect(m_form, &QuestionForm::typing, this, [this] { setWindowModified(true); });
+    connect(m_form, &QuestionForm::typing, this, [this] {
+        setWindowModified(true);
+        checkQuestion();
+    });
+    connect(m_form, &QuestionForm::loaded, this, &EditorWindow::checkQuestion);
     connect(m_undo, &QUndoStack::cleanChanged, this, &EditorWindow::updateTitle);
     buildMenus();
     resize(1000, 640);
@@ -117,6 +136,17 @@ EditorWindow::~EditorWindow()
     // The commands refer to the document: they go first.
     delete m_undo;
     m_undo = nullptr;
+    // The children outlive the members here: nothing of theirs may reach them any more.
+    m_form->disconnect(this);
+    m_watch->disconnect(this);
+    m_mediaCheck->stop();
+    m_model->setWarnings({});
+    for (const QPointer<QThread>& thread : std::as_const(m_checking)) {
+        if (thread && !thread->isRunning() && !thread->isFinished())
+            delete thread.data(); // not started: it never will be
+        else if (thread)
+            thread->wait();
+    }
 }
 
 void EditorWindow::buildMenus()
@@ -210,6 +240,7 @@ void EditorWindow::selectQuestion(int index)
 void EditorWindow::showQuestion(int question)
 {
     m_showing = true;
+    m_live.forgetRows();
     m_model->reload();
     const int count = m_document.questionCount();
     const int index = count == 0 ? -1 : std::clamp(question, 0, count - 1);
@@ -305,6 +336,10 @@ bool EditorWindow::newQuiz(QuizFormat format)
     m_undo->clear();
     m_document = QuizDocument(format);
     m_path.clear();
+    m_live.setFile(m_path);
+    m_watch->watch(m_path);
+    ++m_fileChecks; // a check still running is of the file before
+    m_fileWarnings->clear();
     showQuestion(-1);
     return true;
 }
@@ -322,8 +357,12 @@ bool EditorWindow::openFile(const QString& path)
     m_undo->clear();
     m_document = std::move(read);
     m_path = QFileInfo(path).absoluteFilePath();
+    m_live.setFile(m_path);
+    m_watch->watch(m_path);
+    m_watch->setKnown(m_document.bytes());
     addRecent(m_path);
     showQuestion(0);
+    checkFile();
     return true;
 }
 
@@ -333,13 +372,17 @@ bool EditorWindow::save()
     if (m_path.isEmpty())
         return saveAs();
     QString error;
+    // Known before it is written, so that the watch takes the editor's own save for no change.
+    m_watch->setKnown(m_document.bytes());
     if (!m_document.save(m_path, &error)) {
         m_dialogs.message(error);
         return false;
     }
+    m_watch->watch(m_path);
     m_undo->setClean();
     updateTitle();
     statusBar()->showMessage(QStringLiteral("Salvato: %1").arg(m_path));
+    checkFile();
     return true;
 }
 
@@ -353,8 +396,13 @@ bool EditorWindow::saveAs()
     m_path = QFileInfo(*path).absoluteFilePath();
     if (!save()) {
         m_path = previous;
+        m_watch->watch(m_path);
         updateTitle();
         return false;
+    }
+    if (m_path != previous) {
+        m_live.setFile(m_path); // pictures and sounds are found relative to the new place
+        checkQuestion();
     }
     addRecent(m_path);
     return true;
@@ -584,6 +632,78 @@ void EditorWindow::redo()
     m_form->commitPending();
     m_undo->redo();
     updateTitle();
+}
+
+void EditorWindow::checkQuestion()
+{
+    bool unknownMedia = false;
+    QList<std::pair<QuizField, QString>> shown;
+    for (const FieldWarning& w : m_live.formWarnings(m_document, *m_form, &unknownMedia))
+        shown.append({w.field, w.message});
+    m_form->showWarnings(shown);
+    m_model->rowChanged(m_form->question());
+    if (unknownMedia)
+        m_mediaCheck->start();
+}
+
+void EditorWindow::checkFile()
+{
+    // A large quiz takes seconds to check whole: the window stays in use meanwhile.
+    const int check = ++m_fileChecks;
+    const QString path = m_path;
+    QThread* thread = QThread::create([this, path, check] {
+        const FileWarnings found = checkFileWarnings(path);
+        QMetaObject::invokeMethod(
+            this,
+            [this, found, check] {
+                if (check != m_fileChecks)
+                    return; // a later file or save is being checked
+                m_fileWarnings->setText(
+                    found.count == 0 ? QString()
+                                     : QStringLiteral("⚠ %1 avvisi nel file").arg(found.count));
+                m_fileWarnings->setToolTip(found.text);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_checking.removeAll(nullptr);
+    m_checking.append(thread);
+    // Started once the window has shown the file: measuring the texts shares the fonts with
+    // the painting.
+    QTimer::singleShot(0, thread, [thread] { thread->start(QThread::LowPriority); });
+}
+
+void EditorWindow::changedOnDisk()
+{
+    if (m_path.isEmpty())
+        return;
+    if (!m_undo->isClean() || m_form->hasPending()) {
+        if (!m_dialogs.askReload(QFileInfo(m_path).fileName())) {
+            statusBar()->showMessage(
+                QStringLiteral("Il file è stato cambiato da un altro programma: salvando, le sue "
+                               "modifiche saranno sostituite."));
+            return;
+        }
+    }
+    reloadFromDisk();
+}
+
+void EditorWindow::reloadFromDisk()
+{
+    QuizDocument read;
+    QString error;
+    if (!read.read(m_path, &error)) {
+        statusBar()->showMessage(error);
+        return;
+    }
+    const int current = currentQuestion();
+    m_undo->clear();
+    m_document = std::move(read);
+    m_watch->setKnown(m_document.bytes());
+    m_live.setFile(m_path); // pictures may have changed too
+    showQuestion(std::max(current, 0));
+    checkFile();
+    statusBar()->showMessage(QStringLiteral("Ricaricato: %1").arg(m_path));
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event)

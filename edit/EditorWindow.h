@@ -2,13 +2,19 @@
 
 #include "edit/EditorDialogs.h"
 #include "edit/InterchangeDialogs.h"
+#include "edit/LiveChecks.h"
 #include "quiz/QuizDocument.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QThread>
 
 #include <functional>
 
+class FileWatch;
 class QAction;
+class QLabel;
+class QTimer;
 class QLineEdit;
 class QListView;
 class QMenu;
@@ -48,6 +54,8 @@ public:
     InterchangeDialogs& interchangeDialogs() { return m_interchange; }
     QListView& list() { return *m_list; }
     QLineEdit& filter() { return *m_filterBox; }
+    // The whole file's warnings after open and save, in velmo-check's words.
+    QLabel& fileWarnings() { return *m_fileWarnings; }
     // The question shown in the form; -1 for none.
     int currentQuestion() const;
     void selectQuestion(int index);
@@ -79,6 +87,12 @@ private:
     void paste();
     void undo();
     void redo();
+    // The checker's rules on the question in the form, and on the whole file after open and save.
+    void checkQuestion();
+    void checkFile();
+    // Another program changed the open file.
+    void changedOnDisk();
+    void reloadFromDisk();
 
     QuizDocument m_document;
     QString m_path;
@@ -92,6 +106,12 @@ private:
     QuestionForm* m_form = nullptr;
     QMenu* m_recent = nullptr;
     bool m_showing = false;
+    LiveChecks m_live;
+    QTimer* m_mediaCheck = nullptr;
+    QLabel* m_fileWarnings = nullptr;
+    FileWatch* m_watch = nullptr;
+    int m_fileChecks = 0;                // whole-file checks started; only the last one is shown
+    QList<QPointer<QThread>> m_checking; // the threads running them
 };
 
 // The program's window part: shows the editor, with `file` opened when not empty.

@@ -151,9 +151,14 @@ QuestionForm::QuestionForm(QWidget* parent) : QWidget(parent)
     m_problem->setWordWrap(true);
     m_problem->setObjectName(QStringLiteral("problem"));
     m_problem->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_warnings = new QLabel;
+    m_warnings->setWordWrap(true);
+    m_warnings->setObjectName(QStringLiteral("warnings"));
+    m_warnings->setStyleSheet(QStringLiteral("color: #8a5000;"));
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid);
     column->addWidget(m_problem);
+    column->addWidget(m_warnings);
     column->addStretch();
     load(QuizDocument(), -1);
 }
@@ -268,6 +273,7 @@ void QuestionForm::clearMarks()
         edit->setToolTip(QString());
     }
     m_problem->clear();
+    showWarnings({});
 }
 
 void QuestionForm::markRefused(QuizField field, const QString& reason)
@@ -320,4 +326,50 @@ void QuestionForm::load(const QuizDocument& document, int index)
     m_answerTimed->setChecked(q.answerTimed);
     m_answerSeconds->setValue(int(q.answerSeconds));
     m_loading = false;
+    emit loaded();
+}
+
+QWidget* QuestionForm::fieldWidget(QuizField field) const
+{
+    switch (field) {
+    case QuizField::Right:
+        return m_right;
+    case QuizField::Mode:
+        return m_mode;
+    case QuizField::PictureSeconds:
+        return m_pictureSeconds;
+    case QuizField::AnswerSeconds:
+        return m_answerSeconds;
+    default:
+        return m_texts.value(field);
+    }
+}
+
+void QuestionForm::showWarnings(const QList<std::pair<QuizField, QString>>& warnings)
+{
+    QHash<QuizField, QString> now;
+    QStringList lines;
+    for (const auto& [field, message] : warnings) {
+        QString& text = now[field];
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + message;
+        lines << QStringLiteral("⚠ ") + message;
+    }
+    // A field refused by the document keeps its own mark.
+    const QString refused = QStringLiteral("border: 2px solid #b00000;");
+    for (auto it = m_warned.cbegin(); it != m_warned.cend(); ++it) {
+        QWidget* w = fieldWidget(it.key());
+        if (w && !now.contains(it.key()) && w->styleSheet() != refused) {
+            w->setStyleSheet(QString());
+            w->setToolTip(QString());
+        }
+    }
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        QWidget* w = fieldWidget(it.key());
+        if (w && w->styleSheet() != refused) {
+            w->setStyleSheet(QStringLiteral("border: 2px solid #d08000;"));
+            w->setToolTip(it.value());
+        }
+    }
+    m_warned = now;
+    m_warnings->setText(lines.join(u'\n'));
 }

@@ -31,6 +31,9 @@ public:
     bool hasPending() const;
     // Marks a field whose value the document refused, with the reason.
     void markRefused(QuizField field, const QString& reason);
+    // Shows the checker's warnings on their fields and under the form, in place of the last ones.
+    void showWarnings(const QList<std::pair<QuizField, QString>>& warnings);
+    QString warningOf(QuizField field) const { return m_warned.value(field); }
 
     QLineEdit* textField(QuizField field) const { return m_texts.value(field); }
     QCheckBox* shownBox(int answer) const { return m_shown[answer - 3]; }
@@ -46,6 +49,8 @@ signals:
     void shownEdited(int count);
     // A key was typed into a text field.
     void typing();
+    // A question (or none) was shown.
+    void loaded();
 
 private:
     QLineEdit* addText(QuizField field, const QString& label, class QGridLayout* grid, int row);
@@ -72,6 +77,9 @@ private:
     QSpinBox* m_answerSeconds = nullptr;
     QList<QWidget*> m_recordOnly;
     QLabel* m_problem = nullptr;
+    QLabel* m_warnings = nullptr;
+    QHash<QuizField, QString> m_warned; // the warnings shown on fields
+    QWidget* fieldWidget(QuizField field) const;
 };
 
 // What a pupil sees after answering in judging mode "A", "Y" or "N".

@@ -40,12 +40,12 @@ QVariant QuestionListModel::data(const QModelIndex& index, int role) const
             marks += QStringLiteral(" ⏱");
         if (q.sound)
             marks += QStringLiteral(" ♪");
-        if (!questionWarning(m_document, row).isEmpty())
+        if (!warningOf(row).isEmpty())
             marks += QStringLiteral(" ⚠");
         return QStringLiteral("%1. %2%3").arg(row + 1).arg(text, marks);
     }
     case Qt::ToolTipRole: {
-        const QString warning = questionWarning(m_document, row);
+        const QString warning = warningOf(row);
         return warning.isEmpty() ? QVariant() : QVariant(warning);
     }
     case kTextRole:
@@ -53,6 +53,18 @@ QVariant QuestionListModel::data(const QModelIndex& index, int role) const
     default:
         return QVariant();
     }
+}
+
+QString QuestionListModel::warningOf(int row) const
+{
+    const QString own = questionWarning(m_document, row);
+    return own.isEmpty() && m_warnings ? m_warnings(row) : own;
+}
+
+void QuestionListModel::rowChanged(int row)
+{
+    if (row >= 0 && row < m_rows)
+        emit dataChanged(index(row), index(row), {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 void QuestionListModel::reload()

@@ -3,6 +3,8 @@
 #include <QAbstractListModel>
 #include <QSortFilterProxyModel>
 
+#include <functional>
+
 class QuizDocument;
 
 // The questions of a document for the list "Domande": number, the start of the text and marks
@@ -20,9 +22,16 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     // After every change of the document.
     void reload();
+    // The checker's first warning about a row, shown when the row has no warning of its own.
+    void setWarnings(std::function<QString(int row)> warnings) { m_warnings = std::move(warnings); }
+    // The row's warning changed while its question is being typed.
+    void rowChanged(int row);
 
 private:
+    QString warningOf(int row) const;
+
     const QuizDocument& m_document;
+    std::function<QString(int)> m_warnings;
     int m_rows = 0;
 };
 
