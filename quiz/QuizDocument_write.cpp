@@ -486,21 +486,39 @@ bool QuizDocument::setField(int index, QuizField field, const QVariant& value, Q
             continue;
         Raw later = raw(j);
         QString what;
+        QString refused;
         if (m_format == QuizFormat::Line) {
             later.lines.last() = kLineMark + QString::number(former.right);
             what = QStringLiteral("la sua nona riga diventa «%1»").arg(later.lines.last());
+        } else if (later.recordText.isEmpty() && followerTexts.at(k).isEmpty()) {
+            // Empty records from the start of the file: there is no text that plays as they
+            // do, so the change would reach them.
+            refused = refusal(j + 1, fieldName(QuizField::Question),
+                              QStringLiteral("è un record vuoto e ripeterebbe la domanda %1 "
+                                             "cambiata; si può cambiare prima questa domanda")
+                                  .arg(number));
         } else if (later.recordText.isEmpty()) {
             later.recordText = followerTexts.at(k);
             what = QStringLiteral("il record vuoto è scritto per intero");
         } else if (!former.mode.isEmpty()) {
             putRecordField(later.recordText, RecordFields::judgeMode, 0, former.mode);
             what = QStringLiteral("il modo di giudizio «%1» è scritto nel record").arg(former.mode);
+        } else {
+            refused = refusal(j + 1, fieldName(QuizField::Mode),
+                              QStringLiteral("la domanda non ha un modo di giudizio suo e "
+                                             "prenderebbe quello nuovo"));
         }
-        if (what.isEmpty() || !replace(j, later, error)) {
-            if (what.isEmpty())
-                *error = refusal(j + 1, fieldName(QuizField::Mode),
-                                 QStringLiteral("la domanda non ha un modo di giudizio suo e "
-                                                "prenderebbe quello nuovo"));
+        bool kept = refused.isEmpty() && replace(j, later, error);
+        if (kept && question(j) != former) {
+            kept = false;
+            refused = refusal(j + 1, fieldName(QuizField::Question),
+                              QStringLiteral("prendeva dei valori dalla domanda %1 e non si "
+                                             "riesce a lasciarla com'era")
+                                  .arg(number));
+        }
+        if (!kept) {
+            if (!refused.isEmpty())
+                *error = refused;
             m_bytes = bytesBefore;
             m_notes = notesBefore;
             reindex();

@@ -404,6 +404,11 @@ void TestDocument::refusals_data()
     QTest::newRow("record field in a line quiz")
         << kLineQuiz << 0 << QuizField::Sound << QVariant("a.wav")
         << QStringLiteral("Domanda 1, suono: il formato a righe non lo prevede");
+    QTest::newRow("empty records from the start")
+        << recordQuiz({{QStringLiteral("1"), QString()}, {QStringLiteral("2"), QString()}}) << 0
+        << QuizField::Question << QVariant("Nuova?")
+        << QStringLiteral("Domanda 2, testo della domanda: è un record vuoto e ripeterebbe la "
+                          "domanda 1 cambiata");
     QTest::newRow("one-character first line")
         << kLineQuiz << 0 << QuizField::Question << QVariant("?")
         << QStringLiteral("Domanda 1, testo della domanda: un testo di un solo carattere sulla "
