@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets (clang) and runs them.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   fuzz each target for SECONDS (default 600), one
-#                                           after another, in the sanitizer build (build-fuzz/);
-#                                           new inputs go to build-fuzz/corpus/
+#                                           after another, in the sanitizer build (build-asan/,
+#                                           shared with scripts/sanitize.sh); new inputs go to
+#                                           build-asan/corpus/
 #   scripts/fuzz.sh --fast [SECONDS] [TARGET...]
 #                                           the same in the fast build (build-fuzz-fast/:
 #                                           UndefinedBehaviorSanitizer alone, about three times
@@ -11,7 +12,8 @@
 #                                           build-fuzz-fast/corpus/, its findings are replayed
 #                                           in the sanitizer build
 #   scripts/fuzz.sh --ci                    what the tests run: replay every committed input,
-#                                           then fuzz each target for 10 seconds
+#                                           then fuzz each target for 10 seconds from a fixed
+#                                           seed, as many targets at a time as there are cores
 #   scripts/fuzz.sh --merge [TARGET...]     merges the fast run's corpus into the committed one
 #                                           (tests/fuzz/corpus/TARGET/), keeping only inputs
 #                                           that add coverage
@@ -49,7 +51,7 @@ coverage)
     build="$root/build-fuzz-cov"; sanitizers=undefined
     extra=(-DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping"
         -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate") ;;
-*) build="$root/build-fuzz"; sanitizers=address,undefined; extra=() ;;
+*) build="$root/build-asan"; "$root/scripts/sanitize.sh" --configure ;;
 esac
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -86,17 +88,14 @@ export ASAN_OPTIONS="detect_leaks=1:malloc_context_size=2:quarantine_size_mb=64"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
-status=0
-for t in "${targets[@]}"; do
-    exe="$build/tests/fuzz/fuzz_$t"
-    [ -x "$exe" ] || { echo "fuzz.sh: no target '$t' (${all_targets[*]})" >&2; exit 2; }
-    findings="$build/findings/$t"
+# One target, by the mode; prints what it did and returns non-zero on a finding.
+fuzz_one() {
+    local t="$1" exe="$build/tests/fuzz/fuzz_$1" findings="$build/findings/$1" log timeout=2
     mkdir -p "$findings"
     # Long runs call an input that takes 2 s a hang; the CI's short runs in the sanitizer build,
     # on shared machines, allow 10.
-    timeout=2
     [ "$mode" = ci ] && timeout=10
-    options=(-timeout=$timeout -report_slow_units=1 -rss_limit_mb=2048
+    local options=(-timeout=$timeout -report_slow_units=1 -rss_limit_mb=2048
         -artifact_prefix="$findings/")
     [ -f "$root/tests/fuzz/$t.dict" ] && options+=(-dict="$root/tests/fuzz/$t.dict")
     # FUZZ_RUNS=N stops a run after N executions, whichever comes first with SECONDS.
@@ -106,36 +105,63 @@ for t in "${targets[@]}"; do
         echo "== fuzz_$t: merging $build/corpus/$t into $seeds/$t"
         mkdir -p "$seeds/$t"
         "$exe" "${options[@]}" -merge=1 "$seeds/$t" "$build/corpus/$t" > "$findings/merge.log" 2>&1 ||
-            { tail -n 20 "$findings/merge.log"; status=1; }
-        continue
+            { tail -n 20 "$findings/merge.log"; return 1; }
+        return 0
     elif [ "$mode" = ci ]; then
         # Each committed input once (given as a folder: inputs given one by one run without
-        # the time limit), then a short run from them into a corpus thrown away.
+        # the time limit), then a short run from them into a corpus thrown away. The seed is
+        # fixed, so the run tries the same inputs each time, as far as the time allows: a
+        # failure here comes from a change, and finding new faults is the long runs' work.
         echo "== fuzz_$t: replaying $(find "$seeds/$t" -type f | wc -l) inputs"
         if ! "$exe" "${options[@]}" -runs=0 "$seeds/$t" > "$findings/replay.log" 2>&1; then
             tail -n 40 "$findings/replay.log"
-            status=1
-            continue
+            return 1
         fi
+        local scratch result=0
         scratch="$(mktemp -d)"
         log="$findings/run.log"
-        if ! "$exe" "${options[@]}" -max_total_time="$seconds" "$scratch" "$seeds/$t" \
-            > "$log" 2>&1; then
-            tail -n 40 "$log"
-            status=1
-        fi
+        "$exe" "${options[@]}" -seed=1 -max_total_time="$seconds" "$scratch" "$seeds/$t"             > "$log" 2>&1 || { tail -n 40 "$log"; result=1; }
         rm -rf "$scratch"
+        grep -h '^Done [0-9]* runs' "$log" | sed "s/^/fuzz_$t: /" || true
+        return $result
     else
         # Found inputs go to build/corpus/ only: the committed corpus is read, never written to.
         mkdir -p "$build/corpus/$t"
         log="$findings/run-$(date +%Y%m%d-%H%M%S).log"
         echo "== fuzz_$t for $seconds s (log: $log)"
-        if ! "$exe" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-            "$build/corpus/$t" "$seeds/$t" > "$log" 2>&1; then
-            tail -n 40 "$log"
-            status=1
-        fi
+        local result=0
+        "$exe" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+            "$build/corpus/$t" "$seeds/$t" > "$log" 2>&1 || { tail -n 40 "$log"; result=1; }
+        grep -h '^Done [0-9]* runs' "$log" | sed "s/^/fuzz_$t: /" || true
+        return $result
     fi
-    grep -h '^Done [0-9]* runs' "$log" | sed "s/^/fuzz_$t: /" || true
+}
+
+for t in "${targets[@]}"; do
+    [ -x "$build/tests/fuzz/fuzz_$t" ] ||
+        { echo "fuzz.sh: no target '$t' (${all_targets[*]})" >&2; exit 2; }
 done
+
+status=0
+if [ "$mode" = ci ]; then
+    # As many targets at a time as there are cores; each one's output is printed whole, in the
+    # targets' order.
+    mkdir -p "$build/findings"
+    pids=()
+    for t in "${targets[@]}"; do
+        while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do
+            wait -n || true
+        done
+        fuzz_one "$t" > "$build/findings/$t.out" 2>&1 &
+        pids+=($!)
+    done
+    for k in "${!targets[@]}"; do
+        wait "${pids[$k]}" || status=1
+        cat "$build/findings/${targets[$k]}.out"
+    done
+else
+    for t in "${targets[@]}"; do
+        fuzz_one "$t" || status=1
+    done
+fi
 exit $status

@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Builds the unit and widget tests in build-asan/ with AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer (g++) and runs them there; any report fails the test that made it.
+# Builds the unit and widget tests and the fuzz targets in build-asan/ (clang, with
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, every library instrumented for
+# libFuzzer) and runs the tests there; any report fails the test that made it. The fuzz targets
+# are run by scripts/fuzz.sh, which uses this same build: one compile of every library serves
+# both.
+#   scripts/sanitize.sh              build, then run the tests
+#   scripts/sanitize.sh --configure  only configure build-asan/ if it is not yet (scripts/fuzz.sh)
 # The package tests are left to the normal build: they install and start the program, which
 # the sanitizers would not look at anyway.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-        -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-        -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined"
+    # -O1: the fuzz targets run several times faster than unoptimised, and it compiles nearly
+    # as fast as -O0.
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+        -DCMAKE_CXX_COMPILER=clang++-14 -DBUILD_TESTING=ON \
+        -DVELMO_FUZZ=ON -DVELMO_FUZZ_SANITIZERS=address,undefined
 fi
-cmake --build "$build" --target velmo_tests --parallel "$(nproc)"
+[ "${1:-}" = --configure ] && exit 0
+cmake --build "$build" --target velmo_tests velmo_fuzz --parallel "$(nproc)"
 
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:strict_string_checks=1:suppressions=$root/scripts/asan-suppressions.txt"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer-suppressions.txt:print_suppressions=0"

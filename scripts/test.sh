@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the programs and the tests and runs every test offscreen;
-# checks the sources (scripts/lint.sh: formatting and clang-tidy); then runs the unit and widget
-# tests again in a sanitizer build (build-asan/), and replays the fuzz targets' inputs and runs
-# each target briefly (build-fuzz/).
+# checks the sources (scripts/lint.sh: formatting and clang-tidy); then builds the unit and widget
+# tests and the fuzz targets in one sanitizer build (build-asan/), runs the tests there, replays
+# the fuzz targets' inputs and runs each target briefly.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh" test
