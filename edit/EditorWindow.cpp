@@ -4,6 +4,7 @@
 #include "edit/FileWatch.h"
 #include "edit/QuestionForm.h"
 #include "edit/QuestionList.h"
+#include "edit/TryOut.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,6 +226,12 @@ void EditorWindow::buildMenus()
         {QKeySequence(QStringLiteral("Alt+Up"))}, [this] { moveQuestion(-1); });
     add(question, QStringLiteral("Sposta &giù"), QStringLiteral("actionDown"),
         {QKeySequence(QStringLiteral("Alt+Down"))}, [this] { moveQuestion(+1); });
+    question->addSeparator();
+    add(question, QStringLiteral("&Prova la domanda"), QStringLiteral("actionTryQuestion"),
+        {QKeySequence(Qt::Key_F5)}, [this] { tryOutQuestion(TryOutScope::Question); });
+    add(question, QStringLiteral("Prova da &questa domanda"), QStringLiteral("actionTryFrom"),
+        {QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+        [this] { tryOutQuestion(TryOutScope::FromQuestion); });
 }
 
 int EditorWindow::currentQuestion() const
@@ -547,6 +554,19 @@ void EditorWindow::moveQuestion(int by)
         return;
     change(QStringLiteral("Sposta la domanda %1").arg(index + 1), to,
            [index, to](QuizDocument& d, QString* e) { return d.moveQuestion(index, to, e); });
+}
+
+void EditorWindow::tryOutQuestion(TryOutScope scope)
+{
+    m_form->commitPending();
+    const int index = currentQuestion();
+    if (index < 0) {
+        statusBar()->showMessage(QStringLiteral("Non c'è una domanda da provare."));
+        return;
+    }
+    QString error;
+    if (!tryOut(this, m_document, m_path, index, scope, &error))
+        m_dialogs.message(error);
 }
 
 void EditorWindow::copy()
