@@ -1,5 +1,6 @@
 #include "edit/EditorWindow.h"
 
+#include "app/Translation.h"
 #include "edit/EditCommands.h"
 #include "edit/FileWatch.h"
 #include "edit/QuestionForm.h"
@@ -754,6 +755,8 @@ int runEditor(int& argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmo-edit"));
     QApplication::setApplicationDisplayName(kProgramTitle);
+    // Qt's own dialogs and buttons in Italian, as in the player, whose window "Prova" shows.
+    installItalianTranslation();
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Il quiz da aprire (di solito .vlm)."));
