@@ -15,7 +15,7 @@ import subprocess
 import sys
 import traceback
 
-from desktop import Desktop, Failure, check, find, showing, states_of
+from desktop import Desktop, Failure, check, find, showing
 from velmo_e2e import Velmo
 
 PROGRAM = "Editor dei quiz VELMO"
