@@ -11,7 +11,10 @@ bool tryOut(QWidget* parent, const QuizDocument& document, const QString& quizPa
             TryOutScope scope, QString* error)
 {
     const int last = scope == TryOutScope::Question ? index : document.questionCount() - 1;
-    const std::optional<QByteArray> bytes = document.questionsAlone(index, last, error);
+    // From the first question to the end, the quiz is the document as a save would write it.
+    const std::optional<QByteArray> bytes = index == 0 && last == document.questionCount() - 1
+                                                ? std::optional<QByteArray>(document.bytes())
+                                                : document.questionsAlone(index, last, error);
     if (!bytes)
         return false;
 

@@ -754,7 +754,7 @@ std::optional<QByteArray> QuizDocument::writtenAlone(QuizFormat target, int firs
         } else {
             text += recordPairText(qint16(number), w.items.at(1), kCrLf);
             // Lines the player never shows do not come across.
-            const Raw r = raw(i);
+            const Raw r = m_format == QuizFormat::Line ? raw(i) : Raw();
             for (int k = 0; k < int(r.lines.size()); ++k) {
                 const QString& line = r.lines.at(k);
                 const int position = k + 1;
