@@ -1,6 +1,7 @@
 // "Prova" in the editor: the question is played in the player's own window, modal, from the text
 // in the editor (typed and not yet saved), without reading or writing the quiz file; closing that
 // window returns to the editor with its document as it was, and ends nothing else.
+#include "about/frmAbout.h"
 #include "app/Form1.h"
 #include "edit/EditorWindow.h"
 #include "edit/QuestionForm.h"
@@ -189,7 +190,8 @@ private slots:
     }
 
     // A timed question shows its countdown; Esci or the close box end the wait at once and close
-    // the try-out window only. The window opens no file: no File > Apri, no start button, no drops.
+    // the try-out window only, its about box with it, and the program goes on. The window opens no
+    // file: no File > Apri, no start button, no drops.
     void endsOnlyItsWindow()
     {
         QFETCH(bool, esci);
@@ -204,12 +206,17 @@ private slots:
         bool timerStopped = false;
         bool opensNoFile = false;
         QPointer<Form1> tryOutWindow;
+        QPointer<QWidget> aboutBox;
+        bool aboutShown = false;
         WhenShown whenShown([&](Form1& form) {
             tryOutWindow = &form;
             opensNoFile = !action(form, "mnuApri") && !form.acceptDrops() &&
                           !form.findChild<QWidget*>(QStringLiteral("Command1"))->isVisible();
             QTRY_VERIFY(form.findChild<QWidget*>(QStringLiteral("lblTime"))->isVisible());
             counting = !form.quizScreen().caption(Control::lblTime).isEmpty();
+            form.mnuInfo_Click();
+            aboutBox = form.aboutBox().box();
+            aboutShown = aboutBox && aboutBox->isVisible();
             if (esci)
                 action(form, "mnuEsci")->trigger();
             else
@@ -226,6 +233,9 @@ private slots:
         QVERIFY(counting);
         QVERIFY(timerStopped);
         QVERIFY(!tryOutWindow);
+        QVERIFY(aboutShown);
+        QVERIFY(!aboutBox || !aboutBox->isVisible());
+        QVERIFY(QApplication::quitOnLastWindowClosed());
         QVERIFY(window.isVisible());
         QCOMPARE(window.document().bytes(), before);
         QVERIFY(window.undoStack().isClean());
