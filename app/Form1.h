@@ -49,7 +49,6 @@ public:
     // Plays the quiz given as the bytes of its file as soon as the event loop runs; `fileName`
     // is where it would stand, for its pictures and sounds, and is never read.
     void playAtStart(const QByteArray& bytes, const QString& fileName);
-    Form1Use use() const { return m_use; }
 
 signals:
     // The window was closed (by Esci or its close box) and its player has ended.
