@@ -30,9 +30,9 @@ const QString kWindowTitle = QStringLiteral("VELMO  2002 - gli autori di VELMO")
 
 } // namespace
 
-Form1::Form1(SoundControl& sound, QWidget* parent)
-    : QMainWindow(parent), m_screen(*this, layOutForm1(*this)), m_controls(m_screen.layout()),
-      m_player(m_screen, sound)
+Form1::Form1(SoundControl& sound, QWidget* parent, Form1Use use)
+    : QMainWindow(parent), m_use(use), m_screen(*this, layOutForm1(*this)),
+      m_controls(m_screen.layout()), m_player(m_screen, sound)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kWindowTitle);
@@ -41,13 +41,16 @@ Form1::Form1(SoundControl& sound, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     buildMenu();
     resize(792, 554 + menuBar()->sizeHint().height());
-    setAcceptDrops(true);
+    setAcceptDrops(m_use == Form1Use::Program);
     for (QPushButton* button : {m_controls.Command1, m_controls.cmdNewVelmo, m_controls.cmdOK})
         button->installEventFilter(this);
     for (int i = 1; i <= 5; ++i)
         m_controls.Option[i]->installEventFilter(this);
     connectHandlers();
     Form_Load();
+    // A try-out plays the quiz it is given and never asks for a file.
+    if (m_use == Form1Use::TryOut)
+        m_screen.setVisible(Control::Command1, false);
 }
 
 Form1::~Form1() = default;
@@ -56,8 +59,10 @@ void Form1::buildMenu()
 {
     auto* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuApri = mnuFile->addAction(QStringLiteral("&Apri"));
-    mnuApri->setObjectName(QStringLiteral("mnuApri"));
+    if (m_use == Form1Use::Program) {
+        mnuApri = mnuFile->addAction(QStringLiteral("&Apri"));
+        mnuApri->setObjectName(QStringLiteral("mnuApri"));
+    }
     mnuEsci = mnuFile->addAction(QStringLiteral("&Esci"));
     mnuEsci->setObjectName(QStringLiteral("mnuEsci"));
     mnuInfo = menuBar()->addAction(QStringLiteral("&Info..."));
@@ -70,10 +75,12 @@ void Form1::connectHandlers()
     connect(&m_screen.timer1(), &QTimer::timeout, this, [&p] { p.Timer1_Timer(); });
     connect(m_controls.options, &QButtonGroup::idClicked, this,
             [&p](int id) { p.Option_Click(id); });
-    connect(m_controls.Command1, &QPushButton::clicked, this, [&p] { p.Command1_Click(); });
+    if (m_use == Form1Use::Program)
+        connect(m_controls.Command1, &QPushButton::clicked, this, [&p] { p.Command1_Click(); });
     connect(m_controls.cmdNewVelmo, &QPushButton::clicked, this, [&p] { p.cmdNewVelmo_Click(); });
     connect(m_controls.cmdOK, &QPushButton::clicked, this, &Form1::confirmClicked);
-    connect(mnuApri, &QAction::triggered, this, &Form1::mnuApri_Click);
+    if (mnuApri)
+        connect(mnuApri, &QAction::triggered, this, &Form1::mnuApri_Click);
     connect(mnuEsci, &QAction::triggered, this, &Form1::mnuEsci_Click);
     connect(mnuInfo, &QAction::triggered, this, &Form1::mnuInfo_Click);
 }
@@ -217,7 +224,8 @@ void Form1::stepToAnswer(QWidget* from, int step)
 
 void Form1::mnuApri_Click()
 {
-    m_player.mnuApri_Click();
+    if (m_use == Form1Use::Program)
+        m_player.mnuApri_Click();
 }
 
 void Form1::openAtStart(const QString& fileName)
@@ -227,6 +235,15 @@ void Form1::openAtStart(const QString& fileName)
     QTimer::singleShot(0, this, [this, fileName] {
         if (!m_player.isEnding())
             m_player.openAtStart(fileName);
+    });
+}
+
+void Form1::playAtStart(const QByteArray& bytes, const QString& fileName)
+{
+    // From the event loop, as a quiz given at start is opened.
+    QTimer::singleShot(0, this, [this, bytes, fileName] {
+        if (!m_player.isEnding())
+            m_player.playQuizBytes(bytes, fileName);
     });
 }
 
@@ -249,7 +266,7 @@ QStringList localFiles(const QMimeData* data)
 
 bool Form1::takesDrops() const
 {
-    return !m_player.isEnding() && !QApplication::activeModalWidget();
+    return m_use == Form1Use::Program && !m_player.isEnding() && !QApplication::activeModalWidget();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event)
@@ -292,9 +309,14 @@ void Form1::openDropped(const QStringList& files)
 
 void Form1::mnuEsci_Click()
 {
+    if (m_use == Form1Use::TryOut) {
+        close();
+        return;
+    }
     m_player.mnuEsci_Click();
     m_ended = true;
     m_screen.setTimerEnabled(false);
+    emit ended();
     QApplication::closeAllWindows();
     QCoreApplication::exit(0);
 }
@@ -304,13 +326,25 @@ void Form1::mnuInfo_Click()
     m_aboutBox.show(this);
 }
 
+void Form1::endWindow()
+{
+    m_player.windowClosed();
+    m_ended = true;
+    m_screen.setTimerEnabled(false);
+    if (m_use == Form1Use::TryOut) {
+        if (frmAbout* box = m_aboutBox.box())
+            box->close();
+    }
+    emit ended();
+}
+
 void Form1::closeEvent(QCloseEvent* event)
 {
     if (!m_ended) {
-        m_player.windowClosed();
-        m_screen.setTimerEnabled(false);
-        // An open about box keeps the program running until it is closed too.
-        if (frmAbout* box = m_aboutBox.box()) {
+        // An open about box keeps the player program running until it is closed too.
+        frmAbout* box = m_use == Form1Use::Program ? m_aboutBox.box() : nullptr;
+        endWindow();
+        if (box) {
             QApplication::setQuitOnLastWindowClosed(false);
             connect(box, &QObject::destroyed, qApp, &QCoreApplication::quit);
         }

@@ -11,6 +11,12 @@
 class QAction;
 class QInputEvent;
 
+// What a player window is for: the player program itself, which opens quiz files and whose end
+// ends the program, or the try-out of a quiz handed to it in memory (velmo-edit's "Prova"),
+// which opens no file (no File > Apri, no start button, no drops) and whose Esci and close box
+// close that window alone.
+enum class Form1Use { Program, TryOut };
+
 // The main window: the menu, the fixed layout of the quiz player and its keyboard. What the
 // player shows goes through the window's WidgetScreen; the handlers forward to the QuizPlayer
 // the window owns.
@@ -18,7 +24,8 @@ class Form1 : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit Form1(SoundControl& sound, QWidget* parent = nullptr);
+    explicit Form1(SoundControl& sound, QWidget* parent = nullptr,
+                   Form1Use use = Form1Use::Program);
     ~Form1() override;
 
     QuizPlayer& player() { return m_player; }
@@ -39,6 +46,13 @@ public:
     // Opens the quiz named on the command line as soon as the event loop runs, as if it had
     // been chosen in File > Apri; one that cannot be opened leaves the start window.
     void openAtStart(const QString& fileName);
+    // Plays the quiz given as the bytes of its file as soon as the event loop runs; `fileName`
+    // is where it would stand, for its pictures and sounds, and is never read.
+    void playAtStart(const QByteArray& bytes, const QString& fileName);
+
+signals:
+    // The window was closed (by Esci or its close box) and its player has ended.
+    void ended();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +85,10 @@ private:
     bool isSecondPressOfConfirm(const QInputEvent& press) const;
     void confirmClicked();
 
+    // Ends the player and what belongs to this window alone: Timer1, the about box of a try-out.
+    void endWindow();
+
+    const Form1Use m_use;
     WidgetScreen m_screen;
     const Form1Layout& m_controls; // the screen's controls, for the keyboard and the handlers
     QuizPlayer m_player;

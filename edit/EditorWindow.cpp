@@ -1,9 +1,11 @@
 #include "edit/EditorWindow.h"
 
+#include "app/Translation.h"
 #include "edit/EditCommands.h"
 #include "edit/FileWatch.h"
 #include "edit/QuestionForm.h"
 #include "edit/QuestionList.h"
+#include "edit/TryOut.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,6 +227,12 @@ void EditorWindow::buildMenus()
         {QKeySequence(QStringLiteral("Alt+Up"))}, [this] { moveQuestion(-1); });
     add(question, QStringLiteral("Sposta &giù"), QStringLiteral("actionDown"),
         {QKeySequence(QStringLiteral("Alt+Down"))}, [this] { moveQuestion(+1); });
+    question->addSeparator();
+    add(question, QStringLiteral("&Prova la domanda"), QStringLiteral("actionTryQuestion"),
+        {QKeySequence(Qt::Key_F5)}, [this] { tryOutQuestion(TryOutScope::Question); });
+    add(question, QStringLiteral("Prova da &questa domanda"), QStringLiteral("actionTryFrom"),
+        {QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+        [this] { tryOutQuestion(TryOutScope::FromQuestion); });
 }
 
 int EditorWindow::currentQuestion() const
@@ -549,6 +557,19 @@ void EditorWindow::moveQuestion(int by)
            [index, to](QuizDocument& d, QString* e) { return d.moveQuestion(index, to, e); });
 }
 
+void EditorWindow::tryOutQuestion(TryOutScope scope)
+{
+    m_form->commitPending();
+    const int index = currentQuestion();
+    if (index < 0) {
+        statusBar()->showMessage(QStringLiteral("Non c'è una domanda da provare."));
+        return;
+    }
+    QString error;
+    if (!tryOut(this, m_document, m_path, index, scope, &error))
+        m_dialogs.message(error);
+}
+
 void EditorWindow::copy()
 {
     m_form->commitPending();
@@ -734,6 +755,8 @@ int runEditor(int& argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmo-edit"));
     QApplication::setApplicationDisplayName(kProgramTitle);
+    // Qt's own dialogs and buttons in Italian, as in the player, whose window "Prova" shows.
+    installItalianTranslation();
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Il quiz da aprire (di solito .vlm)."));

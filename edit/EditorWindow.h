@@ -3,6 +3,7 @@
 #include "edit/EditorDialogs.h"
 #include "edit/InterchangeDialogs.h"
 #include "edit/LiveChecks.h"
+#include "edit/TryOut.h"
 #include "quiz/QuizDocument.h"
 
 #include <QMainWindow>
@@ -82,6 +83,8 @@ private:
     void duplicateQuestion();
     void deleteQuestion();
     void moveQuestion(int by);
+    // "Prova": the question in the form, alone or to the end of the quiz, in the player's window.
+    void tryOutQuestion(TryOutScope scope);
     void copy();
     void cut();
     void paste();

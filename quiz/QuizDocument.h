@@ -138,6 +138,11 @@ public:
     // question and loss; false with *error, and no bytes, when a question cannot be written.
     std::optional<QByteArray> converted(QuizFormat target, QList<DocumentNote>* losses,
                                         QString* error) const;
+    // Questions `first` to `last` as a quiz of their own, in this document's format and
+    // encoding, numbered from 1: each written with the values it plays with here, what it takes
+    // over from the questions before it included, so that a freshly started player plays them
+    // as it plays them in this quiz. No bytes, with *error, when a question cannot be written.
+    std::optional<QByteArray> questionsAlone(int first, int last, QString* error) const;
 
 private:
     struct Entry
@@ -167,6 +172,10 @@ private:
     // Writes the raw question over question index's bytes.
     bool replace(int index, const Raw& raw, QString* error);
     std::optional<QByteArray> encoded(const QString& text, int question, QString* error) const;
+    // Questions `first` to `last` written in `target` with the values they play with, numbered
+    // from 1; what the target cannot hold goes to *losses.
+    std::optional<QByteArray> writtenAlone(QuizFormat target, int first, int last,
+                                           QList<DocumentNote>* losses, QString* error) const;
     // Writes out what question index takes over from the one before it.
     bool standAlone(int index, QString* error);
     // Puts into the questions from `first` on the contents of the questions `sources` (indexes

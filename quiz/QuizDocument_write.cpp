@@ -715,18 +715,36 @@ std::optional<QByteArray> QuizDocument::converted(QuizFormat target, QList<Docum
 {
     if (target == m_format)
         return m_bytes;
+    return writtenAlone(target, 0, questionCount() - 1, losses, error);
+}
+
+std::optional<QByteArray> QuizDocument::questionsAlone(int first, int last, QString* error) const
+{
+    if (first < 0 || last < first || last >= questionCount()) {
+        *error = QStringLiteral("Domanda %1: la domanda non c'è.").arg(first + 1);
+        return std::nullopt;
+    }
+    QList<DocumentNote> losses; // none: every value has its place in its own format
+    return writtenAlone(m_format, first, last, &losses, error);
+}
+
+std::optional<QByteArray> QuizDocument::writtenAlone(QuizFormat target, int first, int last,
+                                                     QList<DocumentNote>* losses,
+                                                     QString* error) const
+{
     QuizDocument out(target);
     out.m_writeEncoding = m_writeEncoding;
     QString text;
-    for (int i = 0; i < questionCount(); ++i) {
+    for (int i = first; i <= last; ++i) {
         const QuizQuestion q = question(i);
+        const int number = i - first + 1; // in the quiz written
         const Written w = writtenQuestion(q, target, i + 1, questionLine(i), false);
         if (!w.problem.isEmpty()) {
             *error = w.problem;
             return std::nullopt;
         }
-        if (i == 0 && target == QuizFormat::Line && w.items.constFirst().size() == 1) {
-            *error = refusal(1, fieldName(QuizField::Question),
+        if (i == first && target == QuizFormat::Line && w.items.constFirst().size() == 1) {
+            *error = refusal(i + 1, fieldName(QuizField::Question),
                              QStringLiteral("un testo di un solo carattere sulla prima riga "
                                             "farebbe leggere il file come quiz a record"));
             return std::nullopt;
@@ -734,9 +752,9 @@ std::optional<QByteArray> QuizDocument::converted(QuizFormat target, QList<Docum
         if (target == QuizFormat::Line) {
             text += lineBlockText(w.items, kCrLf);
         } else {
-            text += recordPairText(qint16(i + 1), w.items.at(1), kCrLf);
+            text += recordPairText(qint16(number), w.items.at(1), kCrLf);
             // Lines the player never shows do not come across.
-            const Raw r = raw(i);
+            const Raw r = m_format == QuizFormat::Line ? raw(i) : Raw();
             for (int k = 0; k < int(r.lines.size()); ++k) {
                 const QString& line = r.lines.at(k);
                 const int position = k + 1;

@@ -317,6 +317,25 @@ QuizFileRead readQuizFile(const QString& path)
     return read;
 }
 
+QuizFileRead readQuizBytes(const QByteArray& bytes)
+{
+    QuizFileRead read;
+    if (bytes.size() > kLargestQuizFile) {
+        read.problem = QuizFileProblem::TooLarge;
+        return read;
+    }
+    read.kind = nonTextFileKind(bytes);
+    if (!read.kind.isEmpty()) {
+        read.problem = QuizFileProblem::NotAQuiz;
+        return read;
+    }
+    read.text = quizText(bytes, &read.encoding);
+    read.mostBytesHeld = bytes.size();
+    if (read.text.isEmpty())
+        read.problem = QuizFileProblem::Empty;
+    return read;
+}
+
 QString quizFileName(const QString& path)
 {
     QString name = QFileInfo(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).fileName();

@@ -100,6 +100,10 @@ private:
 // LimitedFile, so a pipe or a device can never block or flood the program.
 QuizFileRead readQuizFile(const QString& path);
 
+// The same judgement of a file's contents held in memory: too large, not a quiz by its first
+// bytes, empty, or the text a quiz reader sees.
+QuizFileRead readQuizBytes(const QByteArray& bytes);
+
 // What the first bytes of a file say it is when it is a picture, a sound, a document or an
 // archive that a teacher may pick by mistake ("un'immagine JPEG", "un documento di Word",
 // "un archivio ZIP", ...); empty when the bytes may be text.

@@ -136,8 +136,27 @@ bool QuizPlayer::openAtStart(const QString& fileName)
         return false;
     }
     endQuizInProgress();
+    m_held.reset();
     m_channel.openText(std::move(read.text), read.encoding);
     startQuiz(fileName);
+    return true;
+}
+
+bool QuizPlayer::playQuizBytes(const QByteArray& bytes, const QString& fileName)
+{
+    endQuizInProgress();
+    m_held.reset();
+    m_state.fileName = fileName;
+    QuizFileRead read = readQuizBytes(bytes);
+    if (read.problem != QuizFileProblem::None) {
+        const QString name =
+            fileName.isEmpty() ? QStringLiteral("senza nome") : quizFileName(fileName);
+        openFailed(quizFileProblemText(read, name));
+        return false;
+    }
+    m_held = HeldText{read.text, read.encoding};
+    m_channel.openText(std::move(read.text), read.encoding);
+    beginQuiz(fileName, QuizFileStamp{});
     return true;
 }
 
@@ -158,6 +177,7 @@ void QuizPlayer::endQuizInProgress()
 bool QuizPlayer::openQuiz(const QString& fileName)
 {
     m_state.fileName = fileName;
+    m_held.reset();
     // Cancelled before any file was ever chosen: nothing was asked for, nothing changes.
     if (fileName.isEmpty())
         return false;
@@ -176,6 +196,7 @@ bool QuizPlayer::openQuiz(const QString& fileName)
 
 void QuizPlayer::startQuiz(const QString& fileName)
 {
+    m_held.reset();
     beginQuiz(fileName, quizFileStamp(fileName));
 }
 

@@ -70,6 +70,13 @@ public:
     // be opened gives its message and leaves the start window as it was, its button included.
     bool openAtStart(const QString& fileName);
 
+    // Plays the quiz whose file would hold `bytes` as if it had been opened from `fileName`,
+    // which is never read: pictures and sounds are looked up beside it (with no name, only by an
+    // absolute path or in the working folder). The text is held and played from memory to the
+    // end, whatever happens to the file meanwhile. False when the bytes cannot be played as a
+    // quiz: then no quiz is open and one message box said why.
+    bool playQuizBytes(const QByteArray& bytes, const QString& fileName);
+
     static const QString kFilters;
     static const QString kTitle;
 
@@ -160,6 +167,14 @@ private:
         QuizFileStamp stamp;
     };
     std::optional<RecordFile> m_recordFile;
+
+    // The text of a quiz given as bytes (playQuizBytes): the quiz's file is never looked at.
+    struct HeldText
+    {
+        QString text;
+        QuizTextEncoding encoding;
+    };
+    std::optional<HeldText> m_held;
 
     QString m_dialogFileName; // the dialog's memory of the name last chosen
     quint64 m_run = 0;        // changes when a quiz is opened or the program ends

@@ -57,13 +57,16 @@ bool QuizPlayer::findNextRecord()
 // Makes m_recordFile the records of the quiz file as it is now. The text read when the quiz was
 // opened is indexed for the first question and kept; before each later question one look at
 // the file's size and modification time tells whether it changed, and only then is it read and
-// indexed again. False when the file can no longer be read.
+// indexed again. False when the file can no longer be read. A quiz given as bytes is played from
+// its held text alone.
 bool QuizPlayer::indexRecordFile()
 {
-    if (m_recordFile && quizFileStamp(m_state.fileName) == m_recordFile->stamp)
+    if (m_recordFile && (m_held || quizFileStamp(m_state.fileName) == m_recordFile->stamp))
         return true;
     m_recordFile.reset();
-    if (!m_channel.isOpen()) {
+    if (!m_channel.isOpen() && m_held) {
+        m_channel.openText(m_held->text, m_held->encoding);
+    } else if (!m_channel.isOpen()) {
         m_fileStamp = quizFileStamp(m_state.fileName);
         if (!m_channel.open(m_state.fileName))
             return false;

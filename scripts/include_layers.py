@@ -5,8 +5,9 @@ folder of each include is in the line itself.
 
 Layers, lowest first: quiz/ (the rules of quiz files and the player's logic, QtCore) and
 resources/; display/ (how texts and pictures look in the window) above quiz/; media/ (sound)
-sees only the sound headers of quiz/; about/; then the programs app/, check/ and edit/ side by
-side. tests/ and tools/ may include anything."""
+sees only the sound headers of quiz/; about/; then the programs app/ and check/ side by side,
+and above both edit/, the editor, which uses check/'s rules and shows the player's own window
+(app/, with media/'s sound) for its try-out. tests/ and tools/ may include anything."""
 import re
 import subprocess
 import sys

@@ -240,6 +240,51 @@ private slots:
         QVERIFY(error.startsWith(u"Domanda "));
         QCOMPARE(document.bytes(), kLineQuiz);
     }
+
+    // A run of questions taken out as a quiz of their own plays each as it played in the whole
+    // quiz, numbered from 1, in the quiz's format and encoding.
+    void questionsAlone_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        const QByteArray records = recordQuizBytes();
+        QTest::newRow("line inheriting alone") << kLineQuiz << 1 << 1;
+        QTest::newRow("line from inheriting") << kLineQuiz << 1 << 3;
+        QTest::newRow("line whole") << kLineQuiz << 0 << 3;
+        QTest::newRow("record unknown mode alone") << records << 1 << 1;
+        QTest::newRow("record empty alone") << records << 2 << 2;
+        QTest::newRow("record from empty") << records << 2 << 3;
+        QTest::newRow("windows-1252") << QByteArray("S\xec?\r\n\r\nA\r\nB\r\n#1\r\nPerch\xe8?\r\n"
+                                                    "\r\nC\r\nD\r\n#2\r\n")
+                                      << 1 << 1;
+    }
+
+    void questionsAlone()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        const QuizDocument whole = documentOf(bytes);
+        QString error;
+        const std::optional<QByteArray> alone = whole.questionsAlone(first, last, &error);
+        QVERIFY2(alone, qPrintable(error));
+        const QuizDocument played = documentOf(*alone);
+        QCOMPARE(played.format(), whole.format());
+        QCOMPARE(played.encoding(), whole.encoding());
+        // Numbered from 1 without a gap, or the player would stop before the end.
+        QCOMPARE(questions(played), questions(whole).mid(first, last - first + 1));
+    }
+
+    void questionsAloneOutOfRange()
+    {
+        const QuizDocument whole = documentOf(kLineQuiz);
+        for (const auto& [first, last] : {std::pair{-1, 0}, std::pair{2, 1}, std::pair{3, 4}}) {
+            QString error;
+            QVERIFY(!whole.questionsAlone(first, last, &error));
+            QVERIFY(error.startsWith(u"Domanda "));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDocumentEdit)

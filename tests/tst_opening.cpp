@@ -1,8 +1,10 @@
 #include "quiz/QuizFile.h"
 #include "quiz/QuizFileRules.h"
 #include "tests/support/FakeScreen.h"
+#include "tests/support/RecordQuiz.h"
 #include "tests/support/TestFiles.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +51,9 @@ private slots:
     void secondQuizStartsAfresh();
     void optionClicksBeforeAnyQuiz();
     void esciClosesEverything();
+    void playsBytesFromMemory_data();
+    void playsBytesFromMemory();
+    void bytesThatAreNoQuiz();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -382,6 +387,69 @@ void TestOpening::esciClosesEverything()
     QVERIFY(!f.player.channel().isOpen());
     QVERIFY(f.player.isEnding());
     QCOMPARE(f.sound.calls.last(), QStringLiteral("Command=close"));
+}
+
+// A quiz given as bytes is played from them to the end: the file at its path, which names the
+// folder of its pictures, is never read, even when it is there and changes during the quiz.
+void TestOpening::playsBytesFromMemory_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("line") << QByteArray("Primo?\r\n#Foto\\sole.bmp\r\nA\r\nB\r\n#1\r\n"
+                                        "Secondo?\r\n\r\nC\r\nD\r\n#2\r\n")
+                          << kLineFormat.toString();
+    RecordText first;
+    first.question = QStringLiteral("Primo?");
+    first.picture = QStringLiteral("Foto\\sole.bmp");
+    RecordText second;
+    second.question = QStringLiteral("Secondo?");
+    second.rightAnswer = QStringLiteral("2");
+    QTest::newRow("record") << recordQuiz({{QStringLiteral("1"), first.text()},
+                                           {QStringLiteral("2"), second.text()}})
+                            << kRecordFormat.toString();
+}
+
+void TestOpening::playsBytesFromMemory()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, format);
+    QVERIFY(QDir(m_dir.path()).mkpath("Foto"));
+    const QString picture = writePicture(m_dir.filePath("Foto/sole.bmp"), {40, 30}, Qt::yellow);
+    const QString path = write("prova.vlm", "Sul disco?\r\n\r\nX\r\nY\r\n#1\r\n");
+    PlayerFixture f;
+    QVERIFY(f.player.playQuizBytes(bytes, path));
+    QCOMPARE(f.player.state().fileFormat, format);
+    QCOMPARE(f.player.state().fileName, path);
+    QCOMPARE(f.caption(Control::lblVelmo).trimmed(), QStringLiteral("Primo?"));
+    QCOMPARE(f.screen.loadedPicture, picture);
+
+    // Changed and then gone: the quiz goes on from its bytes all the same.
+    write("prova.vlm", recordQuiz({{QStringLiteral("1"), RecordText().text()}}));
+    f.screen.clickOption(1);
+    f.player.cmdOK_Click();
+    QVERIFY(QFile::remove(path));
+    f.player.cmdNewVelmo_Click();
+    QCOMPARE(f.caption(Control::lblVelmo).trimmed(), QStringLiteral("Secondo?"));
+    f.screen.clickOption(2);
+    f.player.cmdOK_Click();
+    f.player.cmdNewVelmo_Click();
+    QVERIFY(f.caption(Control::lblVelmo).contains(u"ESATTE: 100%"));
+    QVERIFY(f.screen.messages.isEmpty());
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestOpening::bytesThatAreNoQuiz()
+{
+    PlayerFixture f;
+    QVERIFY(f.player.playQuizBytes(kLineQuiz, QString()));
+    QVERIFY(!f.player.playQuizBytes(QByteArray(), m_dir.filePath("vuoto.vlm")));
+    QCOMPARE(f.screen.messages, QStringList{QStringLiteral("Il file «vuoto.vlm» è vuoto.")});
+    // Nothing of the quiz before stays to be answered.
+    QCOMPARE(f.caption(Control::lblVelmo), QString());
+    QVERIFY(!f.visible(Control::cmdOK));
+    QVERIFY(!f.player.playQuizBytes(jpegSaying({8, 8}), QString()));
+    QVERIFY(f.screen.messages.constLast().startsWith(
+        QStringLiteral("Il file «senza nome» non è un quiz: è un'immagine JPEG.")));
 }
 
 QTEST_GUILESS_MAIN(TestOpening)

@@ -11,10 +11,12 @@ import argparse
 import os
 import re
 import shutil
+import subprocess
 import sys
 import traceback
 
 from desktop import Desktop, Failure, check, find, showing
+from velmo_e2e import Velmo
 
 PROGRAM = "Editor dei quiz VELMO"
 
@@ -124,15 +126,124 @@ def quit_unsaved(choice):
     return scenario
 
 
+def text_of(node):
+    return node.queryText().getText(0, -1)
+
+
+class TryOut(Velmo):
+    """The player's window that "Prova" shows over the editor, in the editor's own process."""
+
+    def __init__(self, editor, title):
+        super().__init__(editor.program, editor.out_dir, editor.work_dir)
+        self.process = editor.process
+        self.title = title
+
+
+def record_from_nothing(e, args):
+    """A record quiz made from nothing: one question with a picture and a timed answer. A picture
+    that is not there is marked on its field until the name is mended; saved, velmo-check finds
+    nothing in the file and the player plays it; "Prova" plays the question with its countdown
+    in the player's window over the editor, and Esci there returns to the editor."""
+    shutil.copyfile(os.path.join(args.examples, "Immagini", "cane.jpg"),
+                    os.path.join(e.work_dir, "cane.jpg"))
+    path = os.path.join(e.work_dir, "tempo.vlm")
+    e.start()
+    e.main("Senza titolo", False)
+    e.focus_window(PROGRAM)
+    e.key("ctrl+n")
+    dialog = e.wait("the choice of format", lambda: e.window("dialog", "Nuovo quiz"))
+    e.key("Down")
+    e.shot("format")
+    e.key("Return")
+    e.wait("the choice of format to close", lambda: not showing(dialog))
+    e.focus_window(PROGRAM)
+    e.key("ctrl+Return")
+    e.wait_equal("the new question", lambda: text_of(e.field("Domanda")), "Nuova domanda")
+    check(find(e.any_main(), "check box", "Risposta a tempo", showing) is not None,
+          "the form has no timed answer: the new quiz is not a record quiz")
+    change_question(e, "Domanda", "Quanto fa 2+2?")
+    e.key("ctrl+s")
+    saving = e.wait("the save dialog", lambda: e.window("dialog", "Salva il quiz come"))
+    e.wait_focus("text", "Nome del file:")
+    e.key("ctrl+a")
+    e.type(path)
+    e.key("Return")
+    e.wait("the save dialog to close", lambda: not showing(saving))
+    e.main("tempo.vlm", False)
+
+    # Pictures are looked up once the name is typed, beside the quiz file.
+    change_question(e, "Immagine", "gatto.jpg")
+    e.wait("a warning on the picture", lambda: "gatto.jpg" in e.field("Immagine").description)
+    e.shot("warned")
+    change_question(e, "Immagine", "cane.jpg")
+    e.wait_equal("the warning on the picture", lambda: e.field("Immagine").description, "")
+    e.click(find(e.any_main(), "check box", "Risposta a tempo", showing))
+    seconds = find(e.any_main(), "spin button", "Secondi per rispondere", showing)
+    e.click(seconds)
+    e.key("ctrl+a")
+    e.type("20")
+    e.key("Tab")
+    e.main("tempo.vlm", True)
+    e.key("ctrl+s")
+    e.main("tempo.vlm", False)
+    saved = read(path)
+    check(b"cane.jpg" in saved, "the picture is not in the file")
+    e.shot("saved")
+
+    checked = subprocess.run([args.check, path], capture_output=True, text=True)
+    print("velmo-check:", checked.stdout.strip() or "(nothing)", checked.stderr.strip())
+    check(checked.returncode == 0, f"velmo-check ended with {checked.returncode}: "
+          f"{checked.stdout}{checked.stderr}")
+
+    # Prova: the question with its countdown, in the player's window over the editor.
+    e.key("F5")
+    tryout = TryOut(e, "Prova della domanda 1 — tempo.vlm")
+    tryout.wait("the try-out window", tryout.main)
+    # No window manager gives the new window the focus.
+    tryout.focus_window("^Prova della domanda 1")
+    tryout.expect_question("Quanto fa 2+2?", ["Prima risposta", "Seconda risposta"])
+    tryout.wait("the countdown", lambda: tryout.countdown() not in (None, "Tempo: 0"))
+    check(tryout.picture() is not None, "the picture does not show in the try-out")
+    e.shot("tryout-countdown")
+    e.key("alt+f")
+    tryout.wait("the File menu of the try-out",
+                lambda: find(tryout.main(), "menu item", "Esci", showing))
+    check(find(tryout.main(), "menu item", "Apri") is None, "the try-out can open a file")
+    e.key("e")
+    e.wait("the try-out window to close", lambda: tryout.main() is None)
+    e.main("tempo.vlm", False)
+    check(e.process.poll() is None, "the editor ended with the try-out")
+    check(read(path) == saved, "the try-out changed the file")
+    e.shot("back")
+    e.focus_window(PROGRAM)
+    e.key("ctrl+q")
+    check(e.wait_exit() == 0, "the editor did not end cleanly")
+
+    # The player plays the saved quiz.
+    player = Velmo(args.velmo, os.path.join(e.out_dir, "player"), e.work_dir)
+    try:
+        player.start_window(path)
+        player.expect_question("Quanto fa 2+2?", ["Prima risposta", "Seconda risposta"])
+        player.wait("the countdown", lambda: player.countdown() not in (None, "Tempo: 0"))
+        player.click(player.answer("Prima risposta"))
+        player.judge()
+        player.wait_equal("the correction", player.verdict, "RISPOSTA ESATTA")
+        player.shot("played")
+    finally:
+        player.stop()
+
+
 SCENARIOS = {f.__name__: f for f in
              (change_save_undo, quit_unsaved("Salva"), quit_unsaved("Non salvare"),
-              quit_unsaved("Annulla"))}
+              quit_unsaved("Annulla"), record_from_nothing)}
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--edit", required=True)
     parser.add_argument("--examples", required=True)
+    parser.add_argument("--velmo", help="the player, for the scenarios that play what was made")
+    parser.add_argument("--check", help="velmo-check, for the scenarios that check what was made")
     parser.add_argument("--out", required=True)
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     args = parser.parse_args()

@@ -3,16 +3,22 @@
 //     same file until its first question is painted (goal: at most twice);
 //   - one keystroke in the question field until the form is painted again, in the large file
 //     and in a 10-record file (goal: every one under 16 ms);
-//   - for information, taking a typed text into the document when the focus leaves the field.
+//   - for information, taking a typed text into the document when the focus leaves the field;
+//   - "Prova da questa domanda" on the second question of the large file (from the first, the
+//     file's own bytes are played), from the command until the try-out window has painted its
+//     first question, against the player opening the file (goal: at most twice), and how much of
+//     it is writing the 32,766 questions as a quiz of their own.
 //
 // Usage: velmo-bench-editor [rounds, 10 if not given]
 #include "app/Form1.h"
 #include "edit/EditorWindow.h"
 #include "edit/QuestionForm.h"
+#include "quiz/QuizDocument.h"
 #include "quiz/SoundControl.h"
 #include "tools/bench_common/BenchFigures.h"
 #include "tools/bench_common/BenchQuizzes.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +26,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUndoStack>
 #include <QWindow>
 
@@ -123,6 +130,52 @@ int main(int argc, char* argv[])
     }
     std::printf("    of which reading the file into a document: %.0f ms (median)\n",
                 bench::median(reading));
+
+    bench::Figure tryOut(
+        QStringLiteral("Prova da questa domanda at question 2 of %1, until painted").arg(kLarge),
+        QStringLiteral("velmo-edit (try-out shown)"),
+        QStringLiteral("velmo (first question shown)"), QStringLiteral("ms"));
+    tryOut.goal = 2.0;
+    tryOut.baseline = open.baseline;
+    std::vector<double> writing;
+    {
+        EditorWindow editor;
+        showExposed(editor);
+        editor.openFile(large);
+        editor.selectQuestion(1);
+        auto* action = editor.findChild<QAction*>(QStringLiteral("actionTryFrom"));
+        for (int i = 0; i < rounds; ++i) {
+            QElapsedTimer timer;
+            double shown = -1;
+            // Polled from inside the try-out's own event loop, which the action runs.
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* form = qobject_cast<Form1*>(QApplication::activeModalWidget());
+                if (!form || form->quizScreen().caption(Control::lblVelmo).isEmpty())
+                    return;
+                form->repaint();
+                shown = double(timer.nsecsElapsed()) / 1e6;
+                poll.stop();
+                form->close();
+            });
+            poll.start(0);
+            timer.start();
+            action->trigger();
+            if (shown < 0) {
+                std::fprintf(stderr, "the try-out showed no question\n");
+                return 1;
+            }
+            tryOut.velmo.push_back(shown);
+            QString error;
+            writing.push_back(millis([&] {
+                if (!editor.document().questionsAlone(1, kLarge - 1, &error))
+                    std::fprintf(stderr, "%s\n", qPrintable(error));
+            }));
+        }
+    }
+    bench::print(tryOut);
+    std::printf("    of which writing the %d questions as a quiz of their own: %.0f ms (median)\n",
+                kLarge - 1, bench::median(writing));
 
     for (const auto& [path, count] : {std::pair{large, kLarge}, std::pair{small, kSmall}}) {
         EditorWindow editor;
