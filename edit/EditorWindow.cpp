@@ -4,6 +4,8 @@
 #include "edit/FileWatch.h"
 #include "edit/QuestionForm.h"
 #include "edit/QuestionList.h"
+#include "quiz/QuizChannel.h"
+#include "quiz/RecordFormat.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +55,8 @@ QuizQuestion newQuestion()
 } // namespace
 
 EditorWindow::EditorWindow(QWidget* parent)
-    : QMainWindow(parent), m_dialogs(*this), m_interchange(*this), m_undo(new QUndoStack(this))
+    : QMainWindow(parent), m_dialogs(*this), m_interchange(*this), m_mediaDialogs(*this),
+      m_undo(new QUndoStack(this))
 {
     setObjectName(QStringLiteral("EditorWindow"));
     setAcceptDrops(true);
@@ -125,6 +128,9 @@ EditorWindow::EditorWindow(QWidget* parent)
         checkQuestion();
     });
     connect(m_form, &QuestionForm::loaded, this, &EditorWindow::checkQuestion);
+    connect(m_form, &QuestionForm::chooseFile, this, &EditorWindow::chooseMedia);
+    connect(m_form, &QuestionForm::mediaStatus, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
     connect(m_undo, &QUndoStack::cleanChanged, this, &EditorWindow::updateTitle);
     buildMenus();
     resize(1000, 640);
@@ -303,6 +309,67 @@ void EditorWindow::fieldEdited(QuizField field, const QVariant& value)
     }
 }
 
+void EditorWindow::chooseMedia(QuizField field)
+{
+    if (m_form->question() < 0)
+        return;
+    m_form->commitPending();
+    const MediaKind kind = field == QuizField::Picture ? MediaKind::Picture : MediaKind::Sound;
+    // Names are written relative to the quiz's folder: a quiz on no disk has none yet.
+    if (m_path.isEmpty() && (!m_mediaDialogs.askSaveFirst() || !saveAs()))
+        return;
+    const std::optional<QString> file =
+        m_mediaDialogs.chooseFile(kind, QFileInfo(m_path).absolutePath());
+    if (!file)
+        return;
+    const int index = m_form->question();
+    const int width = m_document.format() == QuizFormat::Record
+                          ? (field == QuizField::Picture ? RecordFields::picture.width
+                                                         : RecordFields::sound.width)
+                          : int(QuizChannel::kLongestItem);
+    // A name fits when the document takes it: tried on a copy, the length first.
+    const auto fits = [&](const QString& name, QString* why) {
+        QString error;
+        if (name.size() > width) {
+            error = QStringLiteral("è lungo %1 caratteri, il campo ne tiene %2")
+                        .arg(name.size())
+                        .arg(width);
+        } else {
+            QuizDocument trial = m_document;
+            if (trial.setField(index, field, name, &error))
+                return true;
+        }
+        if (why)
+            *why = error;
+        return false;
+    };
+    const MediaPlace place = placeMedia(*file, m_path, kind, fits);
+    switch (place.need) {
+    case MediaPlace::Need::Refused:
+        m_dialogs.message(place.problem);
+        return;
+    case MediaPlace::Need::Nothing:
+        break;
+    case MediaPlace::Need::Existing:
+        statusBar()->showMessage(
+            QStringLiteral("Lo stesso file c'è già accanto al quiz: «%1».").arg(place.written));
+        break;
+    case MediaPlace::Need::Copy: {
+        if (!m_mediaDialogs.askCopy(place.problem, place.written))
+            return;
+        QString error;
+        bool madeFolder = false;
+        if (!copyMediaFile(*file, place.copyPath, &error, &madeFolder)) {
+            m_dialogs.message(error);
+            return;
+        }
+        m_copies.add(place.copyPath, madeFolder);
+        break;
+    }
+    }
+    m_form->setFileName(field, place.written);
+}
+
 void EditorWindow::updateTitle()
 {
     const QString name =
@@ -334,9 +401,11 @@ bool EditorWindow::newQuiz(QuizFormat format)
     if (!maybeSave())
         return false;
     m_undo->clear();
+    m_copies.discard();
     m_document = QuizDocument(format);
     m_path.clear();
     m_live.setFile(m_path);
+    m_form->setQuizFile(m_path);
     m_watch->watch(m_path);
     ++m_fileChecks; // a check still running is of the file before
     m_fileWarnings->clear();
@@ -355,9 +424,11 @@ bool EditorWindow::openFile(const QString& path)
         return false;
     }
     m_undo->clear();
+    m_copies.discard();
     m_document = std::move(read);
     m_path = QFileInfo(path).absoluteFilePath();
     m_live.setFile(m_path);
+    m_form->setQuizFile(m_path);
     m_watch->watch(m_path);
     m_watch->setKnown(m_document.bytes());
     addRecent(m_path);
@@ -380,6 +451,7 @@ bool EditorWindow::save()
     }
     m_watch->watch(m_path);
     m_undo->setClean();
+    m_copies.keep();
     updateTitle();
     statusBar()->showMessage(QStringLiteral("Salvato: %1").arg(m_path));
     checkFile();
@@ -402,6 +474,7 @@ bool EditorWindow::saveAs()
     }
     if (m_path != previous) {
         m_live.setFile(m_path); // pictures and sounds are found relative to the new place
+        m_form->setQuizFile(m_path);
         checkQuestion();
     }
     addRecent(m_path);
@@ -446,8 +519,11 @@ bool EditorWindow::importQuiz()
         return false;
     }
     m_undo->clear();
+    m_copies.discard();
     m_document = std::move(document);
     m_path.clear();
+    m_live.setFile(m_path);
+    m_form->setQuizFile(m_path);
     m_undo->resetClean(); // a new quiz that is on no disk yet
     showQuestion(0);
     const QString done =
@@ -698,9 +774,11 @@ void EditorWindow::reloadFromDisk()
     }
     const int current = currentQuestion();
     m_undo->clear();
+    m_copies.discard();
     m_document = std::move(read);
     m_watch->setKnown(m_document.bytes());
     m_live.setFile(m_path); // pictures may have changed too
+    m_form->setQuizFile(m_path);
     showQuestion(std::max(current, 0));
     checkFile();
     statusBar()->showMessage(QStringLiteral("Ricaricato: %1").arg(m_path));
@@ -708,9 +786,11 @@ void EditorWindow::reloadFromDisk()
 
 void EditorWindow::closeEvent(QCloseEvent* event)
 {
-    if (maybeSave())
+    if (maybeSave()) {
+        m_copies.discard();
+        m_form->soundMedia()->stopSound();
         event->accept();
-    else
+    } else
         event->ignore();
 }
 
