@@ -364,10 +364,14 @@ void EditorWindow::chooseMedia(QuizField field)
             return;
         }
         m_copies.add(place.copyPath, madeFolder);
+        // A name looked up before the copy was there is looked up again.
+        m_live.setFile(m_path);
+        m_form->setQuizFile(m_path);
         break;
     }
     }
     m_form->setFileName(field, place.written);
+    checkQuestion(); // also when the name was there already and the copy made it found
 }
 
 void EditorWindow::updateTitle()

@@ -80,6 +80,14 @@ MediaField::MediaField(MediaKind kind, QWidget* parent) : QWidget(parent), m_kin
     m_typed->setSingleShot(true);
     m_typed->setInterval(300); // once the name is typed, not at every key
     connect(m_typed, &QTimer::timeout, this, &MediaField::refresh);
+    m_sounding = new QTimer(this);
+    m_sounding->setInterval(200);
+    connect(m_sounding, &QTimer::timeout, this, [this] {
+        if (m_cue && m_cue->playing())
+            return;
+        stopSound();
+        emit status(QStringLiteral("Fine del suono."));
+    });
     refresh();
 }
 
@@ -189,6 +197,7 @@ void MediaField::stopSound()
     if (m_cue)
         m_cue->setCommand(QStringLiteral("close"));
     m_playing = false;
+    m_sounding->stop();
     if (m_listen)
         m_listen->setText(QStringLiteral("Ascolta"));
 }
@@ -232,6 +241,7 @@ void MediaField::listen()
     }
     m_cue->setCommand(QStringLiteral("Play"));
     m_playing = true;
+    m_sounding->start();
     m_listen->setText(QStringLiteral("Ferma"));
     emit status(QStringLiteral("In ascolto: %1 (premi «Ferma» per smettere).").arg(m_name));
 }

@@ -70,6 +70,7 @@ private:
     QLabel* m_thumbnail = nullptr;
     QLabel* m_info = nullptr;
     QTimer* m_typed = nullptr;
+    QTimer* m_sounding = nullptr;    // looks while a sound plays whether it has ended
     std::unique_ptr<SoundCue> m_cue; // made at the first "Ascolta"
     bool m_playing = false;
 };

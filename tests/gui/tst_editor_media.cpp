@@ -356,6 +356,23 @@ private slots:
                                     "381, al centro)."));
     }
 
+    // A name written before its file was copied beside the quiz finds the copy: nothing looked
+    // up before the copy is kept.
+    void copyOfANameNotFoundBefore()
+    {
+        EditorWindow window;
+        openNewQuiz(window, QuizFormat::Record);
+        window.form().setFileName(QuizField::Picture, QStringLiteral("Immagini\\gufo.png"));
+        QTRY_VERIFY(window.form().warningOf(QuizField::Picture).contains(u"non trovata"));
+        QVERIFY(window.form().pictureMedia()->info()->text().contains(u"non trovata"));
+        choose(window, QuizField::Picture,
+               writePicture(m_elsewhere + QStringLiteral("/gufo.png"), QSize(20, 10), Qt::red));
+        QCOMPARE(window.form().textField(QuizField::Picture)->text(),
+                 QStringLiteral("Immagini\\gufo.png"));
+        QVERIFY(window.form().pictureMedia()->info()->text().startsWith(u"20 x 10 pixel"));
+        QTRY_COMPARE(window.form().warningOf(QuizField::Picture), QString());
+    }
+
     // With no audio output the sound cannot be heard, and the teacher is told so; a missing
     // sound is named. With an output, "Ascolta" plays, a second press or another question stops.
     void listen()
@@ -403,6 +420,15 @@ private slots:
         window.selectQuestion(1);
         QVERIFY(!sound->soundPlaying());
         QCOMPARE(button->text(), QStringLiteral("Ascolta"));
+
+        // A sound that ends by itself gives the button back.
+        writeFile(m_quizDir + QStringLiteral("/Foto/breve.wav"), fixture::toneWave(0.3));
+        window.form().setFileName(QuizField::Sound, QStringLiteral("Foto\\breve.wav"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(sound->soundPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!sound->soundPlaying(), 10000);
+        QCOMPARE(button->text(), QStringLiteral("Ascolta"));
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Fine del suono."));
         Q_UNUSED(tone);
     }
 };
