@@ -344,6 +344,7 @@ void EditorWindow::chooseMedia(QuizField field)
         return false;
     };
     const MediaPlace place = placeMedia(*file, m_path, kind, fits);
+    QString said;
     switch (place.need) {
     case MediaPlace::Need::Refused:
         m_dialogs.message(place.problem);
@@ -351,8 +352,7 @@ void EditorWindow::chooseMedia(QuizField field)
     case MediaPlace::Need::Nothing:
         break;
     case MediaPlace::Need::Existing:
-        statusBar()->showMessage(
-            QStringLiteral("Lo stesso file c'è già accanto al quiz: «%1».").arg(place.written));
+        said = QStringLiteral("Lo stesso file c'è già accanto al quiz: «%1».").arg(place.written);
         break;
     case MediaPlace::Need::Copy: {
         if (!m_mediaDialogs.askCopy(place.problem, place.written))
@@ -364,6 +364,7 @@ void EditorWindow::chooseMedia(QuizField field)
             return;
         }
         m_copies.add(place.copyPath, madeFolder);
+        said = QStringLiteral("Copiato accanto al quiz come «%1».").arg(place.written);
         // A name looked up before the copy was there is looked up again.
         m_live.setFile(m_path);
         m_form->setQuizFile(m_path);
@@ -372,6 +373,8 @@ void EditorWindow::chooseMedia(QuizField field)
     }
     m_form->setFileName(field, place.written);
     checkQuestion(); // also when the name was there already and the copy made it found
+    if (!said.isEmpty())
+        statusBar()->showMessage(said);
 }
 
 void EditorWindow::updateTitle()

@@ -172,6 +172,9 @@ private slots:
                  written);
         QCOMPARE(window.undoStack().count(), steps + 1);
         QCOMPARE(m_asked, copied.isEmpty() ? QStringList() : QStringList{written});
+        if (!copied.isEmpty())
+            QCOMPARE(window.statusBar()->currentMessage(),
+                     QStringLiteral("Copiato accanto al quiz come «%1».").arg(written));
         QStringList expectedFiles = before;
         if (!copied.isEmpty())
             expectedFiles << copied;
@@ -226,6 +229,9 @@ private slots:
         choose(window, QuizField::Picture, chosen);
         QCOMPARE(window.form().textField(QuizField::Picture)->text(), written);
         QCOMPARE(!m_asked.isEmpty(), asked);
+        if (!asked)
+            QCOMPARE(window.statusBar()->currentMessage(),
+                     QStringLiteral("Lo stesso file c'è già accanto al quiz: «%1».").arg(written));
         QCOMPARE(bytesOf(existing), existingBytes);
         const QString found = resolveQuizPath(written, window.fileName(), m_scratch.path());
         QCOMPARE(bytesOf(found), bytesOf(chosen));
@@ -272,30 +278,48 @@ private slots:
         QCOMPARE(entries, left);
     }
 
-    // A new quiz has no folder: the teacher is asked to save it first, and nothing is chosen
-    // when that is declined.
-    void unsavedQuizAsksToSave()
+    // A new quiz has no folder: the teacher is asked to save it first; declined, nothing is
+    // chosen, saved, the file is named from the quiz's new place.
+    void unsavedQuiz_data()
     {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("declined") << false;
+        QTest::newRow("saved first") << true;
+    }
+
+    void unsavedQuiz()
+    {
+        QFETCH(bool, save);
+        const QString chosen =
+            writePicture(m_quizDir + QStringLiteral("/Foto/ape.png"), QSize(8, 8), Qt::red);
         EditorWindow window;
         window.dialogs().askUnsaved = [](const QString&) {
             return EditorDialogs::Unsaved::Discard;
         };
+        window.dialogs().chooseSave = [this](const QString&) -> std::optional<QString> {
+            return m_quizDir + QStringLiteral("/nuovo.vlm");
+        };
         QVERIFY(window.newQuiz(QuizFormat::Record));
         window.findChild<QAction*>(QStringLiteral("actionAdd"))->trigger();
-        QVERIFY(window.form().pictureMedia()->info()->text().contains(QStringLiteral("Nessuna")));
         int asked = 0;
         window.mediaDialogs().askSaveFirst = [&] {
             ++asked;
-            return false;
+            return save;
         };
-        window.mediaDialogs().chooseFile = [](MediaKind, const QString&) -> std::optional<QString> {
-            QTest::qFail("no file may be chosen for a quiz without a folder", __FILE__, __LINE__);
-            return std::nullopt;
+        int chooserOpened = 0;
+        window.mediaDialogs().chooseFile = [&](MediaKind, const QString& folder) {
+            ++chooserOpened;
+            if (folder != m_quizDir)
+                return std::optional<QString>();
+            return std::optional<QString>(chosen);
         };
         QTest::mouseClick(window.form().pictureMedia()->chooseButton(), Qt::LeftButton);
         QCOMPARE(asked, 1);
-        QCOMPARE(window.fileName(), QString());
-        QCOMPARE(window.document().question(0).picture, std::optional<QString>());
+        QCOMPARE(chooserOpened, save ? 1 : 0);
+        QCOMPARE(window.fileName(), save ? m_quizDir + QStringLiteral("/nuovo.vlm") : QString());
+        QCOMPARE(window.document().question(0).picture,
+                 save ? std::optional<QString>(QStringLiteral("Foto\\ape.png"))
+                      : std::optional<QString>());
     }
 
     // The thumbnail, the picture's size and whether the player shows it whole: centred in the
