@@ -2,7 +2,7 @@
 
 #include "check/QuestionRules.h"
 #include "display/PictureFile.h"
-#include "media/SoundCue.h"
+#include "media/SoundModuleControl.h"
 #include "quiz/PathResolver.h"
 #include "quiz/RecordFormat.h"
 
@@ -83,12 +83,19 @@ MediaField::MediaField(MediaKind kind, QWidget* parent) : QWidget(parent), m_kin
     m_sounding = new QTimer(this);
     m_sounding->setInterval(200);
     connect(m_sounding, &QTimer::timeout, this, [this] {
-        if (m_cue && m_cue->playing())
+        if (m_cue && m_cue->sounding())
             return;
         stopSound();
         emit status(QStringLiteral("Fine del suono."));
     });
     refresh();
+}
+
+void MediaField::setSoundMaker(std::function<std::unique_ptr<SoundControl>()> maker)
+{
+    stopSound();
+    m_cue.reset();
+    m_makeSound = std::move(maker);
 }
 
 MediaField::~MediaField()
@@ -224,7 +231,8 @@ void MediaField::listen()
         return;
     }
     if (!m_cue)
-        m_cue = std::make_unique<SoundCue>();
+        m_cue = m_makeSound ? m_makeSound()
+                            : std::unique_ptr<SoundControl>(std::make_unique<SoundModuleControl>());
     // The device is chosen by the name's ending, as the player chooses it.
     const QString name = found();
     const QString lowered = name.toLower();
@@ -234,12 +242,15 @@ void MediaField::listen()
     m_cue->setFileName(name);
     m_cue->setWait(true);
     m_cue->setCommand(QStringLiteral("Open"));
-    if (m_cue->opened() == SoundCue::Opened::Nothing) {
+    m_cue->setCommand(QStringLiteral("Play"));
+    // The file was found and read as a wave or MIDI sound: what does not sound now has no
+    // output to sound on.
+    if (!m_cue->sounding()) {
+        m_cue->setCommand(QStringLiteral("close"));
         emit status(QStringLiteral("Il suono non si può ascoltare: nessuna uscita audio "
                                    "disponibile su questo computer (o il file non si apre)."));
         return;
     }
-    m_cue->setCommand(QStringLiteral("Play"));
     m_playing = true;
     m_sounding->start();
     m_listen->setText(QStringLiteral("Ferma"));

@@ -19,7 +19,7 @@
 class QLabel;
 class QPushButton;
 class QTimer;
-class SoundCue;
+class SoundControl;
 
 // How a picture of `size` pixels shows in a question of `format`: whole, or which part of it.
 QString pictureFitText(QuizFormat format, QSize size);
@@ -42,6 +42,9 @@ public:
     void showName(const QString& written, QuizFormat format, bool later = false);
     // Stops a sound that plays.
     void stopSound();
+    // What makes the sound control at the first "Ascolta": by default the player's, which loads
+    // the sound module then.
+    void setSoundMaker(std::function<std::unique_ptr<SoundControl>()> maker);
     bool soundPlaying() const { return m_playing; }
 
     QPushButton* chooseButton() const { return m_choose; }
@@ -70,8 +73,9 @@ private:
     QLabel* m_thumbnail = nullptr;
     QLabel* m_info = nullptr;
     QTimer* m_typed = nullptr;
-    QTimer* m_sounding = nullptr;    // looks while a sound plays whether it has ended
-    std::unique_ptr<SoundCue> m_cue; // made at the first "Ascolta"
+    QTimer* m_sounding = nullptr; // looks while a sound plays whether it has ended
+    std::function<std::unique_ptr<SoundControl>()> m_makeSound;
+    std::unique_ptr<SoundControl> m_cue; // made at the first "Ascolta"
     bool m_playing = false;
 };
 

@@ -357,7 +357,7 @@ void SoundCue::open()
         m_data.clear();
 }
 
-bool SoundCue::playing() const
+bool SoundCue::sounding() const
 {
     if (m_chunk)
         return m_channel >= 0 && Mix_Playing(m_channel) != 0 && Mix_GetChunk(m_channel) == m_chunk;

@@ -5,6 +5,7 @@
 #include "edit/EditorWindow.h"
 #include "edit/MediaField.h"
 #include "edit/QuestionForm.h"
+#include "media/SoundModuleControl.h"
 #include "quiz/PathResolver.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TestFiles.h"
@@ -408,6 +409,10 @@ private slots:
         window.findChild<QAction*>(QStringLiteral("actionAdd"))->trigger();
         window.selectQuestion(0);
         MediaField* sound = window.form().soundMedia();
+        // The sound module where the build puts it, loaded at the first "Ascolta".
+        sound->setSoundMaker([] {
+            return std::make_unique<SoundModuleControl>(QStringLiteral(VELMO_SOUND_MODULE_FILE));
+        });
         QPushButton* button = sound->listenButton();
 
         window.form().setFileName(QuizField::Sound, QStringLiteral("Foto\\manca.wav"));
