@@ -47,8 +47,8 @@ MediaField::MediaField(MediaKind kind, QWidget* parent) : QWidget(parent), m_kin
     const bool picture = kind == MediaKind::Picture;
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_choose = new QPushButton(picture ? QStringLiteral("Scegli l'immagine...")
-                                       : QStringLiteral("Scegli il suono..."));
+    m_choose = new QPushButton(picture ? QStringLiteral("Sc&egli l'immagine...")
+                                       : QStringLiteral("Sceg&li il suono..."));
     m_choose->setObjectName(QStringLiteral("choose"));
     m_info = new QLabel;
     m_info->setObjectName(QStringLiteral("mediaInfo"));
@@ -67,7 +67,7 @@ MediaField::MediaField(MediaKind kind, QWidget* parent) : QWidget(parent), m_kin
         grid->addWidget(m_thumbnail, 0, 1, 2, 1, Qt::AlignTop);
         grid->addWidget(m_info, 0, 2, 2, 1, Qt::AlignTop);
     } else {
-        m_listen = new QPushButton(QStringLiteral("Ascolta"));
+        m_listen = new QPushButton(QStringLiteral("&Ascolta"));
         m_listen->setObjectName(QStringLiteral("listen"));
         m_listen->setAccessibleName(QStringLiteral("Ascolta il suono"));
         grid->addWidget(m_listen, 0, 1, Qt::AlignTop);
@@ -205,8 +205,10 @@ void MediaField::stopSound()
         m_cue->setCommand(QStringLiteral("close"));
     m_playing = false;
     m_sounding->stop();
-    if (m_listen)
-        m_listen->setText(QStringLiteral("Ascolta"));
+    if (m_listen) {
+        m_listen->setText(QStringLiteral("&Ascolta"));
+        m_listen->setAccessibleName(QStringLiteral("Ascolta il suono"));
+    }
 }
 
 void MediaField::listen()
@@ -253,7 +255,8 @@ void MediaField::listen()
     }
     m_playing = true;
     m_sounding->start();
-    m_listen->setText(QStringLiteral("Ferma"));
+    m_listen->setText(QStringLiteral("Fe&rma"));
+    m_listen->setAccessibleName(QStringLiteral("Ferma il suono"));
     emit status(QStringLiteral("In ascolto: %1 (premi «Ferma» per smettere).").arg(m_name));
 }
 

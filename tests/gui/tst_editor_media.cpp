@@ -431,24 +431,24 @@ private slots:
         QVERIFY(
             window.statusBar()->currentMessage().contains(QStringLiteral("nessuna uscita audio")));
         QVERIFY(!sound->soundPlaying());
-        QCOMPARE(button->text(), QStringLiteral("Ascolta"));
+        QCOMPARE(button->text(), QStringLiteral("&Ascolta"));
 
         // An output that opens: the sound plays until pressed again.
         qputenv("SDL_DISKAUDIOFILE",
                 m_scratch.filePath(QStringLiteral("uscita.raw")).toLocal8Bit());
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY2(sound->soundPlaying(), qPrintable(window.statusBar()->currentMessage()));
-        QCOMPARE(button->text(), QStringLiteral("Ferma"));
+        QCOMPARE(button->text(), QStringLiteral("Fe&rma"));
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!sound->soundPlaying());
-        QCOMPARE(button->text(), QStringLiteral("Ascolta"));
+        QCOMPARE(button->text(), QStringLiteral("&Ascolta"));
 
         // Leaving the question stops it.
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(sound->soundPlaying());
         window.selectQuestion(1);
         QVERIFY(!sound->soundPlaying());
-        QCOMPARE(button->text(), QStringLiteral("Ascolta"));
+        QCOMPARE(button->text(), QStringLiteral("&Ascolta"));
 
         // A sound that ends by itself gives the button back.
         writeFile(m_quizDir + QStringLiteral("/Foto/breve.wav"), fixture::toneWave(0.3));
@@ -456,7 +456,7 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(sound->soundPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(!sound->soundPlaying(), 10000);
-        QCOMPARE(button->text(), QStringLiteral("Ascolta"));
+        QCOMPARE(button->text(), QStringLiteral("&Ascolta"));
         QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Fine del suono."));
         Q_UNUSED(tone);
     }
