@@ -238,6 +238,25 @@ private slots:
         QCOMPARE(bytesOf(found), bytesOf(chosen));
     }
 
+    // The player looks for a sound by its name in lower case: where a twin in lower case lies
+    // beside the chosen sound, the chosen one is copied under a name that finds it.
+    void soundWithALowerCaseTwin()
+    {
+        QVERIFY(QDir().mkpath(m_quizDir + QStringLiteral("/Suoni")));
+        const QString chosen =
+            writeFile(m_quizDir + QStringLiteral("/Suoni/Campana.WAV"), fixture::toneWave(0.2));
+        writeFile(m_quizDir + QStringLiteral("/Suoni/campana.wav"), fixture::toneWave(0.1));
+        EditorWindow window;
+        openNewQuiz(window, QuizFormat::Record);
+        choose(window, QuizField::Sound, chosen);
+        const QString written = QStringLiteral("Suoni\\Campana_2.WAV");
+        QCOMPARE(window.form().textField(QuizField::Sound)->text(), written);
+        QCOMPARE(m_asked, QStringList{written});
+        const QString found =
+            resolveQuizPath(written.toLower(), window.fileName(), m_scratch.path());
+        QCOMPARE(bytesOf(found), bytesOf(chosen));
+    }
+
     // A copy declined changes nothing; a copy is kept with the saved quiz and taken away again
     // (with the folder made for it) when the changes are thrown away.
     void copyFate_data()
