@@ -16,6 +16,13 @@ QStringList QuestionValues::shownAnswers() const
     return list;
 }
 
+QSize pictureRoom(QuestionFormat format)
+{
+    if (format == QuestionFormat::Line)
+        return kPictureFramePlace.size();
+    return kPictureFramePlace.size() - QSize(kRecordPictureCorner.x(), kRecordPictureCorner.y());
+}
+
 namespace {
 
 void checkMode(const QuestionValues& q, QList<QuestionWarning>& found)
@@ -52,9 +59,7 @@ void checkPictureSize(const QuestionValues& q, QList<QuestionWarning>& found)
     if (!q.picture || !q.pictureSize || q.pictureSize->isEmpty())
         return;
     const bool centred = q.format == QuestionFormat::Line;
-    const QSize place = centred ? kPictureFramePlace.size()
-                                : kPictureFramePlace.size() -
-                                      QSize(kRecordPictureCorner.x(), kRecordPictureCorner.y());
+    const QSize place = pictureRoom(q.format);
     const QSize size = *q.pictureSize;
     if (size.width() <= place.width() && size.height() <= place.height())
         return;

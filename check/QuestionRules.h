@@ -67,6 +67,11 @@ struct QuestionWarning
     int answer = 0; // for QuestionField::Answer, from 1
 };
 
+// The part of Frame4 a question's picture shows in: all of it for a line-format picture, which
+// is centred, its middle showing; from the corner to the frame's edges for a record's, its
+// top-left part showing. A larger picture is shown only in part.
+QSize pictureRoom(QuestionFormat format);
+
 // The warnings about the question's values, in the order of its fields. All of them: nothing
 // is counted or left out.
 QList<QuestionWarning> questionWarnings(const QuestionValues& q);

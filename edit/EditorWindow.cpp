@@ -6,6 +6,8 @@
 #include "edit/QuestionForm.h"
 #include "edit/QuestionList.h"
 #include "edit/TryOut.h"
+#include "quiz/QuizChannel.h"
+#include "quiz/RecordFormat.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,7 +57,8 @@ QuizQuestion newQuestion()
 } // namespace
 
 EditorWindow::EditorWindow(QWidget* parent)
-    : QMainWindow(parent), m_dialogs(*this), m_interchange(*this), m_undo(new QUndoStack(this))
+    : QMainWindow(parent), m_dialogs(*this), m_interchange(*this), m_mediaDialogs(*this),
+      m_undo(new QUndoStack(this))
 {
     setObjectName(QStringLiteral("EditorWindow"));
     setAcceptDrops(true);
@@ -127,6 +130,9 @@ EditorWindow::EditorWindow(QWidget* parent)
         checkQuestion();
     });
     connect(m_form, &QuestionForm::loaded, this, &EditorWindow::checkQuestion);
+    connect(m_form, &QuestionForm::chooseFile, this, &EditorWindow::chooseMedia);
+    connect(m_form, &QuestionForm::mediaStatus, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
     connect(m_undo, &QUndoStack::cleanChanged, this, &EditorWindow::updateTitle);
     buildMenus();
     resize(1000, 640);
@@ -311,6 +317,74 @@ void EditorWindow::fieldEdited(QuizField field, const QVariant& value)
     }
 }
 
+void EditorWindow::chooseMedia(QuizField field)
+{
+    if (m_form->question() < 0)
+        return;
+    m_form->commitPending();
+    const MediaKind kind = field == QuizField::Picture ? MediaKind::Picture : MediaKind::Sound;
+    // Names are written relative to the quiz's folder: a quiz on no disk has none yet.
+    if (m_path.isEmpty() && (!m_mediaDialogs.askSaveFirst() || !saveAs()))
+        return;
+    const std::optional<QString> file =
+        m_mediaDialogs.chooseFile(kind, QFileInfo(m_path).absolutePath());
+    if (!file)
+        return;
+    const int index = m_form->question();
+    const int width = m_document.format() == QuizFormat::Record
+                          ? (field == QuizField::Picture ? RecordFields::picture.width
+                                                         : RecordFields::sound.width)
+                          : int(QuizChannel::kLongestItem);
+    // A name fits when the document takes it: tried on a copy, the length first.
+    const auto fits = [&](const QString& name, QString* why) {
+        QString error;
+        if (name.size() > width) {
+            error = QStringLiteral("è lungo %1 caratteri, il campo ne tiene %2")
+                        .arg(name.size())
+                        .arg(width);
+        } else {
+            QuizDocument trial = m_document;
+            if (trial.setField(index, field, name, &error))
+                return true;
+        }
+        if (why)
+            *why = error;
+        return false;
+    };
+    const MediaPlace place = placeMedia(*file, m_path, kind, fits);
+    QString said;
+    switch (place.need) {
+    case MediaPlace::Need::Refused:
+        m_dialogs.message(place.problem);
+        return;
+    case MediaPlace::Need::Nothing:
+        break;
+    case MediaPlace::Need::Existing:
+        said = QStringLiteral("Lo stesso file c'è già accanto al quiz: «%1».").arg(place.written);
+        break;
+    case MediaPlace::Need::Copy: {
+        if (!m_mediaDialogs.askCopy(place.problem, place.written))
+            return;
+        QString error;
+        bool madeFolder = false;
+        if (!copyMediaFile(*file, place.copyPath, &error, &madeFolder)) {
+            m_dialogs.message(error);
+            return;
+        }
+        m_copies.add(place.copyPath, madeFolder);
+        said = QStringLiteral("Copiato accanto al quiz come «%1».").arg(place.written);
+        // A name looked up before the copy was there is looked up again.
+        m_live.setFile(m_path);
+        m_form->setQuizFile(m_path);
+        break;
+    }
+    }
+    m_form->setFileName(field, place.written);
+    checkQuestion(); // also when the name was there already and the copy made it found
+    if (!said.isEmpty())
+        statusBar()->showMessage(said);
+}
+
 void EditorWindow::updateTitle()
 {
     const QString name =
@@ -342,9 +416,11 @@ bool EditorWindow::newQuiz(QuizFormat format)
     if (!maybeSave())
         return false;
     m_undo->clear();
+    m_copies.discard();
     m_document = QuizDocument(format);
     m_path.clear();
     m_live.setFile(m_path);
+    m_form->setQuizFile(m_path);
     m_watch->watch(m_path);
     ++m_fileChecks; // a check still running is of the file before
     m_fileWarnings->clear();
@@ -363,9 +439,11 @@ bool EditorWindow::openFile(const QString& path)
         return false;
     }
     m_undo->clear();
+    m_copies.discard();
     m_document = std::move(read);
     m_path = QFileInfo(path).absoluteFilePath();
     m_live.setFile(m_path);
+    m_form->setQuizFile(m_path);
     m_watch->watch(m_path);
     m_watch->setKnown(m_document.bytes());
     addRecent(m_path);
@@ -388,6 +466,7 @@ bool EditorWindow::save()
     }
     m_watch->watch(m_path);
     m_undo->setClean();
+    m_copies.keep();
     updateTitle();
     statusBar()->showMessage(QStringLiteral("Salvato: %1").arg(m_path));
     checkFile();
@@ -410,6 +489,7 @@ bool EditorWindow::saveAs()
     }
     if (m_path != previous) {
         m_live.setFile(m_path); // pictures and sounds are found relative to the new place
+        m_form->setQuizFile(m_path);
         checkQuestion();
     }
     addRecent(m_path);
@@ -454,8 +534,11 @@ bool EditorWindow::importQuiz()
         return false;
     }
     m_undo->clear();
+    m_copies.discard();
     m_document = std::move(document);
     m_path.clear();
+    m_live.setFile(m_path);
+    m_form->setQuizFile(m_path);
     m_undo->resetClean(); // a new quiz that is on no disk yet
     showQuestion(0);
     const QString done =
@@ -719,9 +802,11 @@ void EditorWindow::reloadFromDisk()
     }
     const int current = currentQuestion();
     m_undo->clear();
+    m_copies.discard();
     m_document = std::move(read);
     m_watch->setKnown(m_document.bytes());
     m_live.setFile(m_path); // pictures may have changed too
+    m_form->setQuizFile(m_path);
     showQuestion(std::max(current, 0));
     checkFile();
     statusBar()->showMessage(QStringLiteral("Ricaricato: %1").arg(m_path));
@@ -729,9 +814,11 @@ void EditorWindow::reloadFromDisk()
 
 void EditorWindow::closeEvent(QCloseEvent* event)
 {
-    if (maybeSave())
+    if (maybeSave()) {
+        m_copies.discard();
+        m_form->soundMedia()->stopSound();
         event->accept();
-    else
+    } else
         event->ignore();
 }
 

@@ -3,6 +3,8 @@
 #include "edit/EditorDialogs.h"
 #include "edit/InterchangeDialogs.h"
 #include "edit/LiveChecks.h"
+#include "edit/MediaCopy.h"
+#include "edit/MediaField.h"
 #include "edit/TryOut.h"
 #include "quiz/QuizDocument.h"
 
@@ -53,6 +55,7 @@ public:
     QuestionForm& form() { return *m_form; }
     EditorDialogs& dialogs() { return m_dialogs; }
     InterchangeDialogs& interchangeDialogs() { return m_interchange; }
+    MediaDialogs& mediaDialogs() { return m_mediaDialogs; }
     QListView& list() { return *m_list; }
     QLineEdit& filter() { return *m_filterBox; }
     // The whole file's warnings after open and save, in velmo-check's words.
@@ -96,11 +99,15 @@ private:
     // Another program changed the open file.
     void changedOnDisk();
     void reloadFromDisk();
+    // The teacher chooses the file of the picture or sound field.
+    void chooseMedia(QuizField field);
 
     QuizDocument m_document;
     QString m_path;
     EditorDialogs m_dialogs;
     InterchangeDialogs m_interchange;
+    MediaDialogs m_mediaDialogs;
+    MediaCopies m_copies; // files copied beside the quiz since it was last saved
     QUndoStack* m_undo = nullptr;
     QuestionListModel* m_model = nullptr;
     QuestionFilter* m_filter = nullptr;

@@ -1,5 +1,6 @@
 #include "edit/QuestionForm.h"
 
+#include "edit/MediaField.h"
 #include "quiz/QuizChannel.h"
 #include "quiz/RecordFormat.h"
 
@@ -58,6 +59,8 @@ QuestionForm::QuestionForm(QWidget* parent) : QWidget(parent)
     int row = 0;
     addText(QuizField::Question, QStringLiteral("D&omanda"), grid, row++);
     addText(QuizField::Picture, QStringLiteral("&Immagine"), grid, row++);
+    m_pictureMedia = new MediaField(MediaKind::Picture);
+    grid->addWidget(m_pictureMedia, row++, 1, 1, 4);
     m_pictureTimed = new QCheckBox(QStringLiteral("Immagine a &tempo, secondi:"));
     m_pictureTimed->setAccessibleName(QStringLiteral("Immagine a tempo"));
     m_pictureSeconds = new QSpinBox;
@@ -125,6 +128,15 @@ QuestionForm::QuestionForm(QWidget* parent) : QWidget(parent)
     grid->addWidget(m_answerTimed, row, 1);
     grid->addWidget(m_answerSeconds, row++, 2);
     addText(QuizField::Sound, QStringLiteral("S&uono"), grid, row++);
+    m_soundMedia = new MediaField(MediaKind::Sound);
+    grid->addWidget(m_soundMedia, row++, 1, 1, 4);
+    m_recordOnly << m_soundMedia;
+    for (auto [media, field] : {std::pair{m_pictureMedia, QuizField::Picture},
+                                std::pair{m_soundMedia, QuizField::Sound}}) {
+        connect(media, &MediaField::chooseRequested, this,
+                [this, field = field] { emit chooseFile(field); });
+        connect(media, &MediaField::status, this, &QuestionForm::mediaStatus);
+    }
     m_recordOnly << modeLabel << m_mode << m_modeText << m_judged << m_answerTimed
                  << m_answerSeconds << m_texts.value(QuizField::Sound)
                  << m_counts.value(QuizField::Sound);
@@ -242,7 +254,29 @@ void QuestionForm::textEdited(QuizField field)
         edit->setCursorPosition(cursor);
     }
     updateCount(field);
+    if (field == QuizField::Picture)
+        m_pictureMedia->showName(edit->text(), m_format, true);
+    else if (field == QuizField::Sound)
+        m_soundMedia->showName(edit->text(), m_format, true);
     emit typing();
+}
+
+void QuestionForm::setQuizFile(const QString& quizPath)
+{
+    m_pictureMedia->setQuizFile(quizPath);
+    m_soundMedia->setQuizFile(quizPath);
+}
+
+void QuestionForm::setFileName(QuizField field, const QString& name)
+{
+    QLineEdit* edit = m_texts.value(field);
+    if (m_index < 0 || !edit)
+        return;
+    commitPending();
+    edit->setText(name);
+    updateCount(field);
+    m_loaded.insert(field, name);
+    emit edited(field, name);
 }
 
 bool QuestionForm::hasPending() const
@@ -289,7 +323,10 @@ void QuestionForm::load(const QuizDocument& document, int index)
 {
     m_loading = true;
     m_format = document.format();
+    const int before = m_index;
     m_index = index >= 0 && index < document.questionCount() ? index : -1;
+    if (m_index != before)
+        m_soundMedia->stopSound(); // a sound plays only while its question is shown
     clearMarks();
     const bool record = m_format == QuizFormat::Record;
     for (QWidget* w : std::as_const(m_recordOnly))
@@ -325,6 +362,8 @@ void QuestionForm::load(const QuizDocument& document, int index)
     m_pictureSeconds->setValue(int(q.pictureSeconds));
     m_answerTimed->setChecked(q.answerTimed);
     m_answerSeconds->setValue(int(q.answerSeconds));
+    m_pictureMedia->showName(m_texts.value(QuizField::Picture)->text(), m_format);
+    m_soundMedia->showName(m_texts.value(QuizField::Sound)->text(), m_format);
     m_loading = false;
     emit loaded();
 }

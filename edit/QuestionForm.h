@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QWidget>
 
+class MediaField;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -40,6 +41,12 @@ public:
     QSpinBox* rightField() const { return m_right; }
     QComboBox* modeField() const { return m_mode; }
     QCheckBox* judgedBox() const { return m_judged; }
+    MediaField* pictureMedia() const { return m_pictureMedia; }
+    MediaField* soundMedia() const { return m_soundMedia; }
+    // Pictures and sounds are looked up relative to this quiz file; empty when not saved yet.
+    void setQuizFile(const QString& quizPath);
+    // Puts a chosen file name into the picture or sound field, as one change.
+    void setFileName(QuizField field, const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +58,10 @@ signals:
     void typing();
     // A question (or none) was shown.
     void loaded();
+    // The teacher asks to choose the file of the picture or sound field.
+    void chooseFile(QuizField field);
+    // A word for the status bar about a picture or sound.
+    void mediaStatus(const QString& text);
 
 private:
     QLineEdit* addText(QuizField field, const QString& label, class QGridLayout* grid, int row);
@@ -78,6 +89,8 @@ private:
     QList<QWidget*> m_recordOnly;
     QLabel* m_problem = nullptr;
     QLabel* m_warnings = nullptr;
+    MediaField* m_pictureMedia = nullptr;
+    MediaField* m_soundMedia = nullptr;
     QHash<QuizField, QString> m_warned; // the warnings shown on fields
     QWidget* fieldWidget(QuizField field) const;
 };

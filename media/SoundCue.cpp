@@ -357,6 +357,21 @@ void SoundCue::open()
         m_data.clear();
 }
 
+bool SoundCue::sounding() const
+{
+    if (m_chunk)
+        return m_channel >= 0 && Mix_Playing(m_channel) != 0 && Mix_GetChunk(m_channel) == m_chunk;
+    if (m_music)
+        return Mix_PlayingMusic() != 0;
+    if (m_opened == Opened::Midi) {
+        const Output& out = output();
+        return out.midiCue == this && out.player &&
+               (fluid_player_get_status(out.player) == FLUID_PLAYER_PLAYING ||
+                fluid_synth_get_active_voice_count(out.synth) > 0);
+    }
+    return false;
+}
+
 void SoundCue::play()
 {
     if (m_chunk) {

@@ -44,6 +44,7 @@ public:
 
     // What is open now; Nothing after "close" or after an "Open" that failed.
     Opened opened() const { return m_opened; }
+    bool sounding() const override;
     // How many times this process has loaded a sound font.
     static int soundFontLoads();
 

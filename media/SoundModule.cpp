@@ -5,7 +5,7 @@
 
 // The number in the name changes whenever SoundControl does, so that a module left from another
 // build is refused rather than called through a different interface.
-extern "C" Q_DECL_EXPORT SoundControl* velmo_sound_create_1()
+extern "C" Q_DECL_EXPORT SoundControl* velmo_sound_create_2()
 {
     return new SoundCue;
 }

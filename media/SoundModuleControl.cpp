@@ -68,7 +68,7 @@ void SoundModuleControl::load()
     // Never unloaded: the audio libraries keep threads and state for the whole process.
     QLibrary module(m_modulePath);
     using Create = SoundControl* (*)();
-    const auto create = reinterpret_cast<Create>(module.resolve("velmo_sound_create_1"));
+    const auto create = reinterpret_cast<Create>(module.resolve("velmo_sound_create_2"));
     if (!create)
         return;
     m_control.reset(create());

@@ -29,6 +29,7 @@ public:
     void setDeviceType(const QString& deviceType) override;
     void setFileName(const QString& fileName) override;
     void setCommand(const QString& command) override;
+    bool sounding() const override { return m_control && m_control->sounding(); }
 
     // Whether the module is loaded and its sound cue made.
     bool loaded() const { return m_control != nullptr; }

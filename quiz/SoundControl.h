@@ -18,6 +18,9 @@ public:
     virtual void setDeviceType(const QString& deviceType) = 0;
     virtual void setFileName(const QString& fileName) = 0;
     virtual void setCommand(const QString& command) = 0;
+    // Whether the sound that "Play" started still sounds. The player never asks; the editor's
+    // "Ascolta" does, to give its button back. A control that plays nothing never sounds.
+    virtual bool sounding() const { return false; }
 };
 
 // A control that plays nothing, for programs that run the player without sound.
