@@ -235,3 +235,115 @@ TextFit fitTextByLayout(const QString& text, const QFont& font, QSize size, bool
 {
     return fit(text, font, size, wordWrap, false);
 }
+
+namespace {
+
+// The characters QuickFit measures by words: printable ASCII and the Latin letters, signs and
+// punctuation up to U+024F, without the no-break space and the soft hyphen (which a layout
+// treats apart). In them a line breaks only at spaces or inside a word, never in a way that
+// makes a line wider than its words.
+constexpr char16_t kLastPlain = 0x024F;
+
+bool isPlain(char16_t c)
+{
+    return (c > 0x20 && c < 0x7F) || (c > 0xA0 && c <= kLastPlain && c != 0xAD);
+}
+
+// What QuickFit keeps free at the end of each line, so that a width it measured by words, exact
+// up to rounding, is never taken for one the layout finds within the place.
+constexpr qreal kSpare = 1.0;
+
+// Words remembered before the table starts again: enough for the words shared by the texts of
+// many questions, bounded whatever the file.
+constexpr qsizetype kMostWords = 8192;
+
+} // namespace
+
+QuickFit::QuickFit(const QFont& font)
+    : m_font(font), m_metrics(font), m_lineHeight(lineHeightOf(font)), m_glyphs(kLastPlain + 1)
+{
+    const qreal one = m_metrics.horizontalAdvance(QStringLiteral(" "));
+    m_space = qMax(one, m_metrics.horizontalAdvance(QStringLiteral("  ")) - one);
+}
+
+const QuickFit::Glyph& QuickFit::glyph(char16_t c)
+{
+    Glyph& g = m_glyphs[c];
+    if (!g.known) {
+        const QString alone(QChar{c});
+        const qreal advance = m_metrics.horizontalAdvance(alone);
+        const qreal space = m_metrics.horizontalAdvance(QStringLiteral(" "));
+        const qreal after = m_metrics.horizontalAdvance(alone + u' ') - advance - space;
+        const qreal before = m_metrics.horizontalAdvance(u' ' + alone) - space - advance;
+        g.spaceKern = qMax(qreal(0), after) + qMax(qreal(0), before);
+        g.overhang = qMax(qreal(0), -m_metrics.rightBearing(QChar{c}));
+        g.known = true;
+    }
+    return g;
+}
+
+const QuickFit::Word* QuickFit::word(QStringView text)
+{
+    const QString key = QString::fromRawData(text.data(), text.size());
+    const auto found = m_words.constFind(key);
+    if (found != m_words.cend())
+        return &found.value();
+    Word w;
+    for (const QChar c : text) {
+        if (!isPlain(c.unicode()))
+            return nullptr;
+        w.overhang = qMax(w.overhang, glyph(c.unicode()).overhang);
+    }
+    w.width = m_metrics.horizontalAdvance(key) + glyph(text.front().unicode()).spaceKern +
+              glyph(text.back().unicode()).spaceKern;
+    if (m_words.size() >= kMostWords)
+        m_words.clear();
+    return &m_words.insert(QString(text.data(), text.size()), w).value();
+}
+
+bool QuickFit::fitsWhole(const QString& text, QSize size)
+{
+    // A font given in pixels is fitted by the layout alone.
+    if (m_font.pointSizeF() <= 0)
+        return false;
+    const qreal width = size.width();
+    const int room = qMax(1, size.height() / qMax(1, m_lineHeight));
+    int lines = 0;
+    for (const QStringView paragraph : QStringTokenizer(text, u'\n')) {
+        if (++lines > room)
+            return false;
+        // A wrapped line leaves the spaces before its first word on the line above, where they
+        // take no room; the first line of a paragraph keeps them.
+        qreal used = 0;
+        bool lineEmpty = true;
+        const qsizetype n = paragraph.size();
+        qsizetype i = 0;
+        while (i < n) {
+            qsizetype spaces = 0;
+            for (; i < n && paragraph[i] == u' '; ++i)
+                ++spaces;
+            if (i == n)
+                break; // blanks at the end of a line take no room
+            const qsizetype start = i;
+            while (i < n && paragraph[i] != u' ')
+                ++i;
+            const Word* w = word(paragraph.mid(start, i - start));
+            if (!w)
+                return false;
+            qreal reach = used + qreal(spaces) * m_space + w->width;
+            if (!lineEmpty && reach + w->overhang + kSpare > width) {
+                if (++lines > room)
+                    return false;
+                reach = w->width;
+            }
+            if (reach + w->overhang + kSpare > width)
+                return false; // a word too wide for a line of its own, or close to it
+            used = reach;
+            lineEmpty = false;
+        }
+        // A paragraph of blanks alone is left to the layout.
+        if (lineEmpty && n > 0)
+            return false;
+    }
+    return true;
+}
