@@ -249,6 +249,21 @@ bool isPlain(char16_t c)
     return (c > 0x20 && c < 0x7F) || (c > 0xA0 && c <= kLastPlain && c != 0xAD);
 }
 
+// The characters of numbers ("12345", "3,14", "1861:", "50%"), which QuickFit sums.
+constexpr std::array<char16_t, 17> kNumberChars{u'0', u'1', u'2', u'3', u'4', u'5',
+                                                u'6', u'7', u'8', u'9', u'.', u',',
+                                                u':', u';', u'!', u'?', u'%'};
+
+// The place of c in kNumberChars, or -1.
+int numberChar(char16_t c)
+{
+    for (size_t i = 0; i < kNumberChars.size(); ++i) {
+        if (kNumberChars[i] == c)
+            return int(i);
+    }
+    return -1;
+}
+
 // What QuickFit keeps free at the end of each line, so that a width it measured by words, exact
 // up to rounding, is never taken for one the layout finds within the place.
 constexpr qreal kSpare = 1.0;
@@ -272,6 +287,7 @@ const QuickFit::Glyph& QuickFit::glyph(char16_t c)
     if (!g.known) {
         const QString alone(QChar{c});
         const qreal advance = m_metrics.horizontalAdvance(alone);
+        g.advance = advance;
         const qreal space = m_metrics.horizontalAdvance(QStringLiteral(" "));
         const qreal after = m_metrics.horizontalAdvance(alone + u' ') - advance - space;
         const qreal before = m_metrics.horizontalAdvance(u' ' + alone) - space - advance;
@@ -282,23 +298,54 @@ const QuickFit::Glyph& QuickFit::glyph(char16_t c)
     return g;
 }
 
-const QuickFit::Word* QuickFit::word(QStringView text)
+qreal QuickFit::numberKern(int a, int b)
+{
+    std::optional<qreal>& kern = m_numberKerns[size_t(a * kNumberChars.size() + b)];
+    if (!kern) {
+        const QChar pair[2] = {QChar{kNumberChars[a]}, QChar{kNumberChars[b]}};
+        kern = m_metrics.horizontalAdvance(QString(pair, 2)) - glyph(kNumberChars[a]).advance -
+               glyph(kNumberChars[b]).advance;
+    }
+    return *kern;
+}
+
+bool QuickFit::word(QStringView text, Word& measure)
 {
     const QString key = QString::fromRawData(text.data(), text.size());
     const auto found = m_words.constFind(key);
-    if (found != m_words.cend())
-        return &found.value();
+    if (found != m_words.cend()) {
+        measure = found.value();
+        return true;
+    }
     Word w;
+    bool number = true;
     for (const QChar c : text) {
         if (!isPlain(c.unicode()))
-            return nullptr;
+            return false;
         w.overhang = qMax(w.overhang, glyph(c.unicode()).overhang);
+        number = number && numberChar(c.unicode()) >= 0;
     }
-    w.width = m_metrics.horizontalAdvance(key) + glyph(text.front().unicode()).spaceKern +
-              glyph(text.back().unicode()).spaceKern;
+    const char16_t first = text.front().unicode();
+    const char16_t last = text.back().unicode();
+    const qreal edges = glyph(first).spaceKern + glyph(last).spaceKern;
+    if (number) {
+        // A number is seldom met twice: it is summed from its characters, not kept.
+        w.width = edges;
+        int before = -1;
+        for (const QChar c : text) {
+            const int at = numberChar(c.unicode());
+            w.width += glyph(c.unicode()).advance + (before >= 0 ? numberKern(before, at) : 0);
+            before = at;
+        }
+        measure = w;
+        return true;
+    }
+    w.width = m_metrics.horizontalAdvance(key) + edges;
     if (m_words.size() >= kMostWords)
         m_words.clear();
-    return &m_words.insert(QString(text.data(), text.size()), w).value();
+    m_words.insert(QString(text.data(), text.size()), w);
+    measure = w;
+    return true;
 }
 
 bool QuickFit::fitsWhole(const QString& text, QSize size)
@@ -327,16 +374,16 @@ bool QuickFit::fitsWhole(const QString& text, QSize size)
             const qsizetype start = i;
             while (i < n && paragraph[i] != u' ')
                 ++i;
-            const Word* w = word(paragraph.mid(start, i - start));
-            if (!w)
+            Word w;
+            if (!word(paragraph.mid(start, i - start), w))
                 return false;
-            qreal reach = used + qreal(spaces) * m_space + w->width;
-            if (!lineEmpty && reach + w->overhang + kSpare > width) {
+            qreal reach = used + qreal(spaces) * m_space + w.width;
+            if (!lineEmpty && reach + w.overhang + kSpare > width) {
                 if (++lines > room)
                     return false;
-                reach = w->width;
+                reach = w.width;
             }
-            if (reach + w->overhang + kSpare > width)
+            if (reach + w.overhang + kSpare > width)
                 return false; // a word too wide for a line of its own, or close to it
             used = reach;
             lineEmpty = false;

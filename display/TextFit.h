@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 // How a text is drawn in its place: the size chosen and the lines as drawn.
@@ -44,7 +46,9 @@ TextFit fitText(const QString& text, const QFont& font, QSize size, bool wordWra
 TextFit fitTextByLayout(const QString& text, const QFont& font, QSize size, bool wordWrap);
 
 // Tells, for many texts in one font, that fitText keeps a word-wrapped text whole at the font's
-// size without laying the text out. Each word is measured once and remembered; a text is said
+// size without laying the text out. Each word is measured once and remembered, a number (digits
+// and the marks . , : ; ! ? %) as the sum of its characters and the kerning of each pair of
+// them, since numbers are seldom repeated; a text is said
 // to fit only when it fits even if every word took the most room it can take beside its
 // neighbours (a space kerned against it, a glyph reaching past its advance) and each line kept
 // a pixel to spare. Since a line breaker that finds words wider can only need more lines, such a
@@ -72,13 +76,16 @@ private:
     struct Glyph
     {
         bool known = false;
+        qreal advance = 0;
         qreal spaceKern = 0; // what a space before or after it can add, both sides together
         qreal overhang = 0;
     };
 
-    // The word's measure; nullptr when it holds a character this cannot decide for.
-    const Word* word(QStringView text);
+    // The word's measure; false when it holds a character this cannot decide for.
+    bool word(QStringView text, Word& measure);
     const Glyph& glyph(char16_t c);
+    // What the characters a, b of a number next to each other add to their two advances.
+    qreal numberKern(int a, int b);
 
     QFont m_font;
     QFontMetricsF m_metrics;
@@ -86,4 +93,5 @@ private:
     int m_lineHeight = 0;
     QHash<QString, Word> m_words;
     std::vector<Glyph> m_glyphs;
+    std::array<std::optional<qreal>, 17 * 17> m_numberKerns; // the 17 characters of numbers
 };

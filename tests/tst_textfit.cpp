@@ -271,6 +271,8 @@ void TestTextFit::quickFitNeverWrong_data()
     QTest::newRow("question") << "\nDomanda numero 12345: quale risposta è giusta?" << true;
     QTest::newRow("empty") << "" << true;
     QTest::newRow("one_letter") << "W" << true;
+    QTest::newRow("numbers")
+        << "1 22 333 1234567890 2718281828459045 3,14159 1861: 0,5 50% 12:30 ?! ..." << true;
     QTest::newRow("long_word") << "Precipitevolissimevolmente e basta" << true;
     QTest::newRow("very_long_word") << QString(40, u'M') << false;
     QTest::newRow("runs_of_spaces") << "uno    due     tre  quattro" << true;
