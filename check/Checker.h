@@ -76,6 +76,7 @@ private:
     QuizPlayer m_player{m_screen, m_sound};
     QList<Item> m_items; // what the player read since the last block was checked
     bool m_measure;      // fonts can be measured
+    std::optional<WindowTextMeasures> m_texts; // when they can
 };
 
 // The question as the report gives it.

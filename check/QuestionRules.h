@@ -4,6 +4,7 @@
 // file and need nothing else of the quiz, so an editor can run them as the teacher types.
 
 #include "check/WarningBook.h"
+#include "display/TextFit.h"
 
 #include <QList>
 #include <QSize>
@@ -76,9 +77,20 @@ QSize pictureRoom(QuestionFormat format);
 // is counted or left out.
 QList<QuestionWarning> questionWarnings(const QuestionValues& q);
 
+// The window's fonts for the question's texts, each with the words measured in it so far: a
+// checker of many questions keeps one, so that a text whose words are known and that fits by a
+// clear margin is not laid out. Made after the window's font is chosen (substituteWindowFont).
+struct WindowTextMeasures
+{
+    WindowTextMeasures();
+    QuickFit regular;
+    QuickFit bold;
+};
+
 // The warnings about the question's texts that the window will not show whole at their normal
 // size in their places. Needs a QGuiApplication to measure fonts (velmo-check runs at 96 dpi).
 QList<QuestionWarning> fitWarnings(const QuestionValues& q);
+QList<QuestionWarning> fitWarnings(const QuestionValues& q, WindowTextMeasures& measures);
 
 // The line of the file a warning is about.
 int warningLine(const QuestionValues& q, const QuestionWarning& w);

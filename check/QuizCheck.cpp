@@ -120,6 +120,7 @@ Checker::Checker(const QString& path, CheckReport& report, WarningBook& warnings
     if (m_measure) {
         substituteWindowFont();
         m_report.font = QFontInfo(windowFont()).family();
+        m_texts.emplace();
     }
 }
 
@@ -158,7 +159,7 @@ void Checker::checkQuestion(QuestionValues v, bool lookAtPicture)
             warn(problem->kind, v.line, problem->message);
     }
     if (m_measure) {
-        for (const QuestionWarning& w : fitWarnings(v))
+        for (const QuestionWarning& w : fitWarnings(v, *m_texts))
             warn(w.kind, warningLine(v, w), w.message);
     }
 

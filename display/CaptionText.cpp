@@ -14,6 +14,11 @@ bool isLineEnd(QChar c)
 ShownCaption shownCaption(const QString& caption)
 {
     ShownCaption shown;
+    // Without an access-key mark or a carriage return every character shows as it is.
+    if (!caption.contains(u'&') && !caption.contains(u'\r')) {
+        shown.text = caption;
+        return shown;
+    }
     shown.text.reserve(caption.size());
     const qsizetype n = caption.size();
     for (qsizetype i = 0; i < n; ++i) {

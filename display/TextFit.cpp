@@ -235,3 +235,162 @@ TextFit fitTextByLayout(const QString& text, const QFont& font, QSize size, bool
 {
     return fit(text, font, size, wordWrap, false);
 }
+
+namespace {
+
+// The characters QuickFit measures by words: printable ASCII and the Latin letters, signs and
+// punctuation up to U+024F, without the no-break space and the soft hyphen (which a layout
+// treats apart). In them a line breaks only at spaces or inside a word, never in a way that
+// makes a line wider than its words.
+constexpr char16_t kLastPlain = 0x024F;
+
+bool isPlain(char16_t c)
+{
+    return (c > 0x20 && c < 0x7F) || (c > 0xA0 && c <= kLastPlain && c != 0xAD);
+}
+
+// The characters of numbers ("12345", "3,14", "1861:", "50%"), which QuickFit sums.
+constexpr std::array<char16_t, 17> kNumberChars{u'0', u'1', u'2', u'3', u'4', u'5',
+                                                u'6', u'7', u'8', u'9', u'.', u',',
+                                                u':', u';', u'!', u'?', u'%'};
+
+// The place of c in kNumberChars, or -1.
+int numberChar(char16_t c)
+{
+    for (size_t i = 0; i < kNumberChars.size(); ++i) {
+        if (kNumberChars[i] == c)
+            return int(i);
+    }
+    return -1;
+}
+
+// What QuickFit keeps free at the end of each line, so that a width it measured by words, exact
+// up to rounding, is never taken for one the layout finds within the place.
+constexpr qreal kSpare = 1.0;
+
+// Words remembered before the table starts again: enough for the words shared by the texts of
+// many questions, bounded whatever the file.
+constexpr qsizetype kMostWords = 8192;
+
+} // namespace
+
+QuickFit::QuickFit(const QFont& font)
+    : m_font(font), m_metrics(font), m_lineHeight(lineHeightOf(font)), m_glyphs(kLastPlain + 1)
+{
+    const qreal one = m_metrics.horizontalAdvance(QStringLiteral(" "));
+    m_space = qMax(one, m_metrics.horizontalAdvance(QStringLiteral("  ")) - one);
+}
+
+const QuickFit::Glyph& QuickFit::glyph(char16_t c)
+{
+    Glyph& g = m_glyphs[c];
+    if (!g.known) {
+        const QString alone(QChar{c});
+        const qreal advance = m_metrics.horizontalAdvance(alone);
+        g.advance = advance;
+        const qreal space = m_metrics.horizontalAdvance(QStringLiteral(" "));
+        const qreal after = m_metrics.horizontalAdvance(alone + u' ') - advance - space;
+        const qreal before = m_metrics.horizontalAdvance(u' ' + alone) - space - advance;
+        g.spaceKern = qMax(qreal(0), after) + qMax(qreal(0), before);
+        g.overhang = qMax(qreal(0), -m_metrics.rightBearing(QChar{c}));
+        g.known = true;
+    }
+    return g;
+}
+
+qreal QuickFit::numberKern(int a, int b)
+{
+    std::optional<qreal>& kern = m_numberKerns[size_t(a * kNumberChars.size() + b)];
+    if (!kern) {
+        const QChar pair[2] = {QChar{kNumberChars[a]}, QChar{kNumberChars[b]}};
+        kern = m_metrics.horizontalAdvance(QString(pair, 2)) - glyph(kNumberChars[a]).advance -
+               glyph(kNumberChars[b]).advance;
+    }
+    return *kern;
+}
+
+bool QuickFit::word(QStringView text, Word& measure)
+{
+    const QString key = QString::fromRawData(text.data(), text.size());
+    const auto found = m_words.constFind(key);
+    if (found != m_words.cend()) {
+        measure = found.value();
+        return true;
+    }
+    Word w;
+    bool number = true;
+    for (const QChar c : text) {
+        if (!isPlain(c.unicode()))
+            return false;
+        w.overhang = qMax(w.overhang, glyph(c.unicode()).overhang);
+        number = number && numberChar(c.unicode()) >= 0;
+    }
+    const char16_t first = text.front().unicode();
+    const char16_t last = text.back().unicode();
+    const qreal edges = glyph(first).spaceKern + glyph(last).spaceKern;
+    if (number) {
+        // A number is seldom met twice: it is summed from its characters, not kept.
+        w.width = edges;
+        int before = -1;
+        for (const QChar c : text) {
+            const int at = numberChar(c.unicode());
+            w.width += glyph(c.unicode()).advance + (before >= 0 ? numberKern(before, at) : 0);
+            before = at;
+        }
+        measure = w;
+        return true;
+    }
+    w.width = m_metrics.horizontalAdvance(key) + edges;
+    if (m_words.size() >= kMostWords)
+        m_words.clear();
+    m_words.insert(QString(text.data(), text.size()), w);
+    measure = w;
+    return true;
+}
+
+bool QuickFit::fitsWhole(const QString& text, QSize size)
+{
+    // A font given in pixels is fitted by the layout alone.
+    if (m_font.pointSizeF() <= 0)
+        return false;
+    const qreal width = size.width();
+    const int room = qMax(1, size.height() / qMax(1, m_lineHeight));
+    int lines = 0;
+    for (const QStringView paragraph : QStringTokenizer(text, u'\n')) {
+        if (++lines > room)
+            return false;
+        // A wrapped line leaves the spaces before its first word on the line above, where they
+        // take no room; the first line of a paragraph keeps them.
+        qreal used = 0;
+        bool lineEmpty = true;
+        const qsizetype n = paragraph.size();
+        qsizetype i = 0;
+        while (i < n) {
+            qsizetype spaces = 0;
+            for (; i < n && paragraph[i] == u' '; ++i)
+                ++spaces;
+            if (i == n)
+                break; // blanks at the end of a line take no room
+            const qsizetype start = i;
+            while (i < n && paragraph[i] != u' ')
+                ++i;
+            Word w;
+            if (!word(paragraph.mid(start, i - start), w))
+                return false;
+            qreal reach = used + qreal(spaces) * m_space + w.width;
+            if (!lineEmpty && reach + w.overhang + kSpare > width) {
+                if (++lines > room)
+                    return false;
+                reach = w.width;
+            }
+            if (reach + w.overhang + kSpare > width)
+                return false; // a word too wide for a line of its own, or close to it
+            used = reach;
+            lineEmpty = false;
+        }
+        // A paragraph of blanks alone is left to the layout.
+        if (lineEmpty && n > 0)
+            return false;
+    }
+    return true;
+}

@@ -1,9 +1,11 @@
 #include "display/TextFit.h"
 
 #include <QFontMetricsF>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,6 +38,9 @@ private slots:
     void lineCountsForWarnings();
     void sameFitWithoutLayout_data();
     void sameFitWithoutLayout();
+    void quickFitNeverWrong_data();
+    void quickFitNeverWrong();
+    void quickFitOnManyTexts();
 };
 
 void TestTextFit::initTestCase()
@@ -219,6 +224,127 @@ void TestTextFit::sameFitWithoutLayout()
             QCOMPARE(fit.linesAvailable, laidOut.linesAvailable);
             QCOMPARE(fit.cut, laidOut.cut);
         }
+    }
+}
+
+namespace {
+
+// Whether fitText, laying the text out, keeps it whole at the font's size.
+bool laidOutWhole(const QString& text, const QFont& font, QSize place)
+{
+    const TextFit fit = fitTextByLayout(text, font, place, true);
+    return fit.pointSize == font.pointSizeF() && !fit.cut;
+}
+
+// The heights of the window's places: an answer, the correction, the question, and one line.
+const int kHeights[] = {49, 79, 124, 16};
+
+// Tries text in every width up to 320 pixels and in each height: wherever `quick` says the text
+// fits, the layout must say so too. Returns how many places it decided.
+int checkedDecisions(QuickFit& quick, const QString& text)
+{
+    int decided = 0;
+    for (const int height : kHeights) {
+        for (int width = 1; width <= 320; ++width) {
+            const QSize place(width, height);
+            if (!quick.fitsWhole(text, place))
+                continue;
+            ++decided;
+            if (!laidOutWhole(text, quick.font(), place)) {
+                qWarning() << "said to fit, but the layout does not:" << text << place
+                           << quick.font().bold();
+                return -1;
+            }
+        }
+    }
+    return decided;
+}
+
+} // namespace
+
+void TestTextFit::quickFitNeverWrong_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("decides"); // a text the short way must decide somewhere
+
+    QTest::newRow("answer") << "Risposta 3 della domanda 12345" << true;
+    QTest::newRow("question") << "\nDomanda numero 12345: quale risposta è giusta?" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("one_letter") << "W" << true;
+    QTest::newRow("numbers")
+        << "1 22 333 1234567890 2718281828459045 3,14159 1861: 0,5 50% 12:30 ?! ..." << true;
+    QTest::newRow("long_word") << "Precipitevolissimevolmente e basta" << true;
+    QTest::newRow("very_long_word") << QString(40, u'M') << false;
+    QTest::newRow("runs_of_spaces") << "uno    due     tre  quattro" << true;
+    QTest::newRow("leading_spaces") << "      rientrato rispetto agli altri" << true;
+    QTest::newRow("trailing_spaces") << "Vero" + QString(60, u' ') << true;
+    QTest::newRow("blank_paragraphs") << "\n\nprima\n\nseconda\n" << true;
+    QTest::newRow("only_blanks") << "     " << false;
+    QTest::newRow("hyphens") << "anti-infiammatorio non-steroideo a-b-c-d-e-f-g-h-i-l-m" << true;
+    QTest::newRow("punctuation_without_spaces") << "sì!no?forse;mai:(vero)/falso,«boh»" << true;
+    QTest::newRow("kerned_pairs") << "AVATAR LTAV T. Y, V. To Wa Ty AV" << true;
+    QTest::newRow("latin_extended") << "Ærø ŁÓDŹ ȘȚATE ƒƒƒ ¿qué? ½ x²" << true;
+    QTest::newRow("ligature_letters") << "fiori affliggere ffl fi fl" << true;
+    QTest::newRow("tab") << "Risposta\tA" << false;
+    QTest::newRow("no_break_space") << QStringLiteral("10\u00A0km di strada") << false;
+    QTest::newRow("soft_hyphen") << QStringLiteral("capo\u00ADstazione centrale") << false;
+    QTest::newRow("combining_marks") << QStringLiteral("perche\u0300 cosi\u0300") << false;
+    QTest::newRow("cyrillic") << QStringLiteral("Привет мир") << false;
+    QTest::newRow("greek") << QStringLiteral("καλημέρα κόσμε") << false;
+    QTest::newRow("arabic_and_latin")
+        << QStringLiteral("\u0645\u0631\u062D\u0628\u0627 ciao") << false;
+    QTest::newRow("cjk_without_spaces") << QStringLiteral("漢字かな交じり文の例です") << false;
+    QTest::newRow("ligature_character") << QStringLiteral("\uFB01ore") << false;
+}
+
+void TestTextFit::quickFitNeverWrong()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, decides);
+    // One measure for all the places, as a checker keeps one for all its texts.
+    for (const bool bold : {false, true}) {
+        QuickFit quick(windowFont(bold));
+        const int decided = checkedDecisions(quick, text);
+        QVERIFY2(decided >= 0, "the short way said a text fits that does not");
+        QCOMPARE(decided > 0, decides);
+    }
+}
+
+void TestTextFit::quickFitOnManyTexts()
+{
+    // Texts of words that kern, hyphenate and come near the edges of the places, measured again
+    // and again in one QuickFit (as in velmo-check), against the layout. And the short way must
+    // be of use: a plain text that the layout fits with pixels to spare, breaking its lines at
+    // spaces, it decides itself (lines broken inside a word, at a hyphen say, are left to the
+    // layout).
+    const QStringList words{
+        "a",   "è",      "Roma",   "della", "domanda", "Risposta", "l'Italia", "anti-infiammatorio",
+        "e/o", "(vero)", "falso?", "12345", "1861,",   "W",        "MMMM",     "iiii",
+        "Ærø", "AVATAR", "T.",     "fiori", "---",     "Tàyò"};
+    const QStringList blanks{" ", " ", " ", "  ", "-", ""};
+    QRandomGenerator random(27);
+    for (const bool bold : {false, true}) {
+        QuickFit quick(windowFont(bold));
+        int clear = 0;
+        for (int i = 0; i < 150; ++i) {
+            QString text;
+            const int length = random.bounded(1, 90);
+            while (text.size() < length)
+                text += words.at(random.bounded(int(words.size()))) +
+                        blanks.at(random.bounded(int(blanks.size())));
+            QVERIFY2(checkedDecisions(quick, text) >= 0, qPrintable(text));
+            const QSize answer(213, 49);
+            const TextFit spare = fitTextByLayout(text, quick.font(), answer - QSize(8, 0), true);
+            const bool atSpaces =
+                std::all_of(spare.lineStarts.cbegin(), spare.lineStarts.cend(), [&text](int start) {
+                    return start == 0 || text.at(start - 1) == u' ';
+                });
+            if (atSpaces && spare.pointSize == quick.font().pointSizeF() && !spare.cut) {
+                ++clear;
+                QVERIFY2(quick.fitsWhole(text, answer), qPrintable(text));
+            }
+        }
+        QVERIFY(clear > 20);
     }
 }
 

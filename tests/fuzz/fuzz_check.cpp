@@ -4,11 +4,15 @@
 // measured as velmo-check measures them (offscreen, 96 dpi, the DejaVu fonts alone), and
 // reported as text, warnings only and JSON, kept and streamed. Relative picture paths are tried
 // beside the quiz, then in the current folder: the run's own folder, wherever the fuzzer was
-// started. Qt decodes pictures of at most kFuzzAllocationLimitMb.
+// started. Qt decodes pictures of at most kFuzzAllocationLimitMb. Each line of the input is also
+// a text for QuickFit, held to the layout.
 
 #include "tests/fuzz/FuzzSupport.h"
 
+#include "check/QuestionRules.h"
 #include "check/QuizCheck.h"
+#include "display/Form1Places.h"
+#include "display/TextFit.h"
 #include "quiz/TextDecoding.h"
 
 #include <QGuiApplication>
@@ -54,6 +58,31 @@ QuizFolder& quizFolder()
     return folder;
 }
 
+// Each line of the input as a text in the places of the window, in the window's fonts with the
+// words of every input so far: wherever QuickFit says a text fits whole, the layout must too.
+void checkQuickFit(const QString& text)
+{
+    static WindowTextMeasures measures;
+    const QSize places[] = {questionTextSize(),
+                            answerTextSize(),
+                            correctionTextSize(),
+                            {answerTextSize().width() / 2, 400}};
+    qsizetype lines = 0;
+    for (const QStringView line : QStringTokenizer(text, u'\n')) {
+        if (++lines > 64)
+            break;
+        const QString shown = line.left(300).toString();
+        for (QuickFit* quick : {&measures.regular, &measures.bold}) {
+            for (const QSize place : places) {
+                if (!quick->fitsWhole(shown, place))
+                    continue;
+                const TextFit fit = fitTextByLayout(shown, quick->font(), place, true);
+                FUZZ_EXPECT(fit.pointSize == quick->font().pointSizeF() && !fit.cut);
+            }
+        }
+    }
+}
+
 } // namespace
 
 // The fuzzer's own options are not Qt's: the application sees the program name alone.
@@ -81,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_EXPECT(!report.readable || size > 0);
     FUZZ_EXPECT(report.readable == report.error.isEmpty());
     FUZZ_EXPECT(!report.readable || !report.font.isEmpty());
+    checkQuickFit(quizText(fuzzBytes(data, size)));
 
     // The questions kept are the ones counted, each at a line of the file.
     const int lines = fuzzLineCount(quizText(fuzzBytes(data, size)));

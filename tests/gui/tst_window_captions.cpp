@@ -46,6 +46,7 @@ void TestWindowCaptions::accessKeys_data()
     QTest::newRow("lf_cr_is_one_line_end")   << "a \n\rb"      << "a <br>b";
     QTest::newRow("two_line_ends")           << "a\r\n\r\nb"   << "a<br><br>b";
     QTest::newRow("lone_lf")                 << "a\nb"         << "a<br>b";
+    QTest::newRow("two_lfs")                 << "a\n\nb"       << "a<br><br>b";
     // clang-format on
 }
 

@@ -3,8 +3,8 @@
 // interleaved rounds:
 //   - one question in a 32,000-record file against the same kind of question in a 100-record
 //     file: from "Nuova domanda" to the next question painted;
-//   - opening the 32,000-record file (read, format, first question painted) against
-//     velmo-check on the same file.
+//   - velmo-check on the 32,000-record file (its checking function, texts measured) against
+//     opening the same file in the window (read, format, first question painted).
 //
 // Usage: velmo-bench-records [rounds of questions, 40 if not given]
 #include "app/Form1.h"
@@ -158,13 +158,18 @@ int main(int argc, char* argv[])
 
     // Opening: the large file in the window against velmo-check on it, in turn.
     const int openings = std::max(3, rounds / 5);
-    std::vector<double> open, check;
+    std::vector<double> open, checking;
+    // The questions are counted as checked and not kept, as velmo-check hands them to its report.
     int checked = 0;
-    millis([&] { checked = int(checkQuizFile(large).questions.size()); }); // warm-up
+    const auto check = [&] {
+        checked = 0;
+        checkQuizFile(large, [&checked](const CheckReport&, const CheckedQuestion&) { ++checked; });
+    };
+    millis(check); // warm-up
     for (int i = 0; i < openings; ++i) {
         Window window(large);
         open.push_back(millis([&] { window.open(); }));
-        check.push_back(millis([&] { checked = int(checkQuizFile(large).questions.size()); }));
+        checking.push_back(millis(check));
         if (window.question() != QStringLiteral("Domanda numero 1: quale risposta è giusta?") ||
             !window.messages.isEmpty() || checked != kLarge) {
             std::fprintf(stderr, "the large quiz did not open as expected\n");
@@ -198,6 +203,7 @@ int main(int argc, char* argv[])
 
     print("record question, 32000-record file", largeQuestion, "same question, 100-record file",
           smallQuestion, "at most 1.5, and velmo under 16 ms");
-    print("opening, 32000-record file", open, "velmo-check on the same file", check, "at most 3");
+    print("velmo-check, 32000-record file", checking, "opening the same file in the window", open,
+          "at most 3");
     return 0;
 }
