@@ -5,13 +5,19 @@
 # the fuzz targets' inputs and runs each target briefly.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/deps.sh" test
-"$root/scripts/build.sh" -DBUILD_TESTING=ON
+# Each step's time, so that a slow run shows where it went.
+step() {
+    local start=$SECONDS
+    "$@"
+    echo "== test.sh: ${*##*/} took $((SECONDS - start)) s"
+}
+step "$root/scripts/deps.sh" test
+step "$root/scripts/build.sh" -DBUILD_TESTING=ON
 (
     cd "$root/build"
     export QT_QPA_PLATFORM=offscreen
-    ctest --output-on-failure --timeout 300 -j "$(nproc)"
+    step ctest --output-on-failure --timeout 300 -j "$(nproc)"
 )
-"$root/scripts/lint.sh"
-"$root/scripts/sanitize.sh"
-"$root/scripts/fuzz.sh" --ci
+step "$root/scripts/lint.sh"
+step "$root/scripts/sanitize.sh"
+step "$root/scripts/fuzz.sh" --ci
