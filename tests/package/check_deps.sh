@@ -41,7 +41,7 @@ done
 
 # Each command asks for its own list.
 grep -qx '"$root/scripts/deps.sh" play' "$src/scripts/run.sh" || fail "run.sh does not ask for play"
-grep -qx '"$root/scripts/deps.sh" test' "$src/scripts/test.sh" || fail "test.sh does not ask for test"
+grep -qE '^(step )?"\$root/scripts/deps.sh" test$' "$src/scripts/test.sh" || fail "test.sh does not ask for test"
 grep -qx '"$root/scripts/deps.sh" package' "$src/scripts/package.sh" ||
     fail "package.sh does not ask for package"
 
