@@ -762,9 +762,12 @@ void EditorWindow::checkFile()
             [this, found, check] {
                 if (check != m_fileChecks)
                     return; // a later file or save is being checked
-                m_fileWarnings->setText(
-                    found.count == 0 ? QString()
-                                     : QStringLiteral("⚠ %1 avvisi nel file").arg(found.count));
+                QString text;
+                if (found.count == 1)
+                    text = QStringLiteral("⚠ 1 avviso nel file");
+                else if (found.count > 1)
+                    text = QStringLiteral("⚠ %1 avvisi nel file").arg(found.count);
+                m_fileWarnings->setText(text);
                 m_fileWarnings->setToolTip(found.text);
             },
             Qt::QueuedConnection);

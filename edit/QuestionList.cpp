@@ -36,8 +36,9 @@ QVariant QuestionListModel::data(const QModelIndex& index, int role) const
         if (text.size() > 60)
             text = text.left(59) + u'…';
         QString marks;
+        // A clock face the DejaVu fonts hold (the stopwatch sign is in none of them).
         if (q.pictureTimed || q.answerTimed)
-            marks += QStringLiteral(" ⏱");
+            marks += QStringLiteral(" ◷");
         if (q.sound)
             marks += QStringLiteral(" ♪");
         if (!warningOf(row).isEmpty())

@@ -12,9 +12,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-asan"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    # -O1: the fuzz targets run several times faster than unoptimised, and it compiles nearly
-    # as fast as -O0.
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    # Unoptimised: with the sanitizers, -O1 doubles the compile time of the larger sources, and
+    # the fuzz targets' short runs here check for regressions; long runs use build-fuzz-fast/.
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_CXX_COMPILER=clang++-14 -DBUILD_TESTING=ON \
         -DVELMO_FUZZ=ON -DVELMO_FUZZ_SANITIZERS=address,undefined
 fi

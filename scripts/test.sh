@@ -7,17 +7,27 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Each step's time, so that a slow run shows where it went.
 step() {
-    local start=$SECONDS
-    "$@"
+    local start=$SECONDS status=0
+    "$@" || status=$?
     echo "== test.sh: ${*##*/} took $((SECONDS - start)) s"
+    return $status
 }
 step "$root/scripts/deps.sh" test
 step "$root/scripts/build.sh" -DBUILD_TESTING=ON
+# The source checks run beside the tests: the end-to-end tests spend most of their time waiting
+# for the window, and the checks need only the build's compile_commands.json.
+lint_log="$(mktemp)"
+trap 'rm -f "$lint_log"' EXIT
+step nice "$root/scripts/lint.sh" >"$lint_log" 2>&1 &
+lint=$!
 (
     cd "$root/build"
     export QT_QPA_PLATFORM=offscreen
     step ctest --output-on-failure --timeout 300 -j "$(nproc)"
-)
-step "$root/scripts/lint.sh"
+) || { wait "$lint" || true; cat "$lint_log"; exit 1; }
+lint_status=0
+wait "$lint" || lint_status=$?
+cat "$lint_log"
+[ "$lint_status" -eq 0 ] || exit "$lint_status"
 step "$root/scripts/sanitize.sh"
 step "$root/scripts/fuzz.sh" --ci

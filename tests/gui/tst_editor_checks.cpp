@@ -152,9 +152,13 @@ private slots:
         QVERIFY(window.list().model()->index(0, 0).data().toString().contains(u'⚠'));
         // Saved, the file gets the same words from the checker.
         QVERIFY(window.save());
+        const FileWarnings found = checkFileWarnings(window.fileName());
         for (const QString& line : form.warningOf(field).split(u'\n'))
-            QVERIFY2(checkFileWarnings(window.fileName()).text.contains(line), qPrintable(line));
-        QTRY_VERIFY(!window.fileWarnings().text().isEmpty());
+            QVERIFY2(found.text.contains(line), qPrintable(line));
+        // The status bar counts them, in the singular for one.
+        QTRY_COMPARE(window.fileWarnings().text(),
+                     found.count == 1 ? QStringLiteral("⚠ 1 avviso nel file")
+                                      : QStringLiteral("⚠ %1 avvisi nel file").arg(found.count));
     }
 
     // A warning shows on its field as it is typed and goes when the text is mended.
