@@ -160,6 +160,18 @@ private:
         qint16 number = 0;
     };
 
+    // What a change that fails half-way puts back: the bytes, with the format they were read
+    // in, and the notes.
+    struct Saved
+    {
+        QByteArray bytes;
+        QList<DocumentNote> notes;
+        QuizFormat format;
+    };
+    Saved saved() const { return {m_bytes, m_notes, m_format}; }
+    // Puts `state` back; returns false, for a refusal to return.
+    bool restore(const Saved& state);
+
     void reindex();
     QString decoded(ByteSpan span) const;
     Raw raw(int index) const;

@@ -22,6 +22,15 @@ QString refusalOf(int question, const QString& why)
 
 } // namespace
 
+bool QuizDocument::restore(const Saved& state)
+{
+    m_bytes = state.bytes;
+    reindex();
+    m_format = state.format;
+    m_notes = state.notes;
+    return false;
+}
+
 bool QuizDocument::standAlone(int index, QString* error)
 {
     if (!inherits(index))
@@ -104,16 +113,8 @@ bool QuizDocument::placeQuestions(int first, const QList<int>& sources, bool dro
 
 bool QuizDocument::reorder(int first, const QList<int>& order, bool dropNext, QString* error)
 {
-    const QByteArray bytes = m_bytes;
-    const QList<DocumentNote> notes = m_notes;
-    const QuizFormat format = m_format;
-    const auto undo = [&] {
-        m_bytes = bytes;
-        reindex();
-        m_format = format;
-        m_notes = notes;
-        return false;
-    };
+    const Saved before = saved();
+    const auto undo = [&] { return restore(before); };
     // Whatever lands after a question other than the one it followed plays on its own first.
     const int count = questionCount();
     QList<int> after; // the whole order after the change
@@ -140,9 +141,7 @@ bool QuizDocument::insertQuestion(int index, const QuizQuestion& question, QStri
         *error = refusalOf(index + 1, QStringLiteral("non c'è un posto con questo numero"));
         return false;
     }
-    const QByteArray bytes = m_bytes;
-    const QList<DocumentNote> notes = m_notes;
-    const QuizFormat format = m_format;
+    const Saved before = saved();
     if (!appendQuestion(question, error))
         return false;
     if (index == count)
@@ -152,11 +151,7 @@ bool QuizDocument::insertQuestion(int index, const QuizQuestion& question, QStri
         order.append(k);
     if (reorder(index, order, false, error))
         return true;
-    m_bytes = bytes;
-    reindex();
-    m_format = format;
-    m_notes = notes;
-    return false;
+    return restore(before);
 }
 
 bool QuizDocument::duplicateQuestion(int index, QString* error)
@@ -166,9 +161,7 @@ bool QuizDocument::duplicateQuestion(int index, QString* error)
         *error = refusalOf(index + 1, QStringLiteral("la domanda non c'è"));
         return false;
     }
-    const QByteArray bytes = m_bytes;
-    const QList<DocumentNote> notes = m_notes;
-    const QuizFormat format = m_format;
+    const Saved before = saved();
     // A copy goes in after it with every item as it is, also those the player does not read.
     QuizQuestion placeholder = question(index);
     placeholder.question = QStringLiteral("..");
@@ -183,11 +176,7 @@ bool QuizDocument::duplicateQuestion(int index, QString* error)
         order.append(k);
     if (standAlone(index, error) && placeQuestions(index + 1, order, false, error))
         return true;
-    m_bytes = bytes;
-    reindex();
-    m_format = format;
-    m_notes = notes;
-    return false;
+    return restore(before);
 }
 
 bool QuizDocument::removeQuestion(int index, QString* error)
@@ -245,23 +234,19 @@ bool QuizDocument::setShownAnswers(int index, int count, QString* error)
         *error = refusalOf(index + 1, QStringLiteral("si mostrano da 2 a 5 risposte"));
         return false;
     }
-    const QByteArray bytes = m_bytes;
-    const QList<DocumentNote> notes = m_notes;
+    const Saved before = saved();
     if (index + 1 < questionCount() && !standAlone(index + 1, error))
-        return false;
+        return restore(before);
     Raw r = raw(index);
     r.recordText = effectiveRecordText(index);
     if (r.recordText.size() < kRecordFixedWidth) {
         *error = refusalOf(index + 1, QStringLiteral("il record è troppo corto"));
-        return false;
+        return restore(before);
     }
     for (int i = 2; i < 5; ++i)
         r.recordText.replace(RecordFields::choicePresent.offset + i, 1,
                              i < count ? kYes.toString() : kNo.toString());
     if (replace(index, r, error))
         return true;
-    m_bytes = bytes;
-    reindex();
-    m_notes = notes;
-    return false;
+    return restore(before);
 }

@@ -256,7 +256,7 @@ bool QuizDocument::replace(int index, const Raw& raw, QString* error)
                      .arg(kLargestFileMiB);
         return false;
     }
-    const QList<DocumentNote> notesBefore = m_notes;
+    const Saved before = saved();
     // Bytes that the text read from them cannot give back are written anew: say so.
     const QByteArray old = m_bytes.mid(entry.bytes.begin, entry.bytes.size());
     QString unused;
@@ -271,21 +271,16 @@ bool QuizDocument::replace(int index, const Raw& raw, QString* error)
                                  "valido e ora sono scritti come si leggevano")
                       .arg(index + 1)});
     }
-    const QByteArray before = m_bytes;
-    const QuizFormat format = m_format;
     const QuizTextEncoding encoding = m_writeEncoding;
     m_bytes.replace(entry.bytes.begin, entry.bytes.size(), *bytes);
     reindex();
     // The first bytes tell the encoding and the first item the format: a file that would read
     // otherwise after the change (its first bytes were kept apart by NULs) is left as it was.
-    if (m_format != format || m_writeEncoding != encoding) {
-        m_bytes = before;
-        reindex();
-        m_notes = notesBefore;
+    if (m_format != before.format || m_writeEncoding != encoding) {
         *error = refusal(index + 1, QStringLiteral("testo"),
                          QStringLiteral("riscritta, la domanda farebbe leggere il file in un "
                                         "altro modo (codifica o formato)"));
-        return false;
+        return restore(before);
     }
     return true;
 }
@@ -470,12 +465,9 @@ bool QuizDocument::setField(int index, QuizField field, const QVariant& value, Q
         }
     }
 
-    const QList<DocumentNote> notesBefore = m_notes;
-    const QByteArray bytesBefore = m_bytes;
-    if (!replace(index, r, error)) {
-        m_notes = notesBefore;
-        return false;
-    }
+    const Saved before = saved();
+    if (!replace(index, r, error))
+        return restore(before);
     m_notes.append(pending);
 
     // A later question that took over a value from this one keeps playing as it did.
@@ -519,10 +511,7 @@ bool QuizDocument::setField(int index, QuizField field, const QVariant& value, Q
         if (!kept) {
             if (!refused.isEmpty())
                 *error = refused;
-            m_bytes = bytesBefore;
-            m_notes = notesBefore;
-            reindex();
-            return false;
+            return restore(before);
         }
         m_notes.append(DocumentNote{
             questionLine(j),
