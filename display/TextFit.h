@@ -93,5 +93,6 @@ private:
     int m_lineHeight = 0;
     QHash<QString, Word> m_words;
     std::vector<Glyph> m_glyphs;
-    std::array<std::optional<qreal>, 17 * 17> m_numberKerns; // the 17 characters of numbers
+    std::array<std::optional<qreal>, std::size_t{17} * 17>
+        m_numberKerns; // the 17 characters of numbers
 };

@@ -19,7 +19,8 @@ echo "clang-tidy: ${#units[@]} files"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 printf '%s\n' "${units[@]}" |
-    xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --warnings-as-errors='*' >"$log" 2>&1 ||
+    xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --warnings-as-errors='*' \
+        --header-filter="^$root/(quiz|display|app|edit|check|media|about)/" >"$log" 2>&1 ||
     {
         grep -E 'warning:|error:' "$log" | sort -u
         echo "clang-tidy found problems (checks in .clang-tidy)" >&2
