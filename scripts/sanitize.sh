@@ -15,7 +15,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     # Unoptimised: with the sanitizers, -O1 doubles the compile time of the larger sources, and
     # the fuzz targets' short runs here check for regressions; long runs use build-fuzz-fast/.
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_CXX_COMPILER=clang++-14 -DBUILD_TESTING=ON \
+        -DCMAKE_CXX_COMPILER=clang++-14 -DBUILD_TESTING=ON -DVELMO_UNIT_TESTS=ON \
         -DVELMO_FUZZ=ON -DVELMO_FUZZ_SANITIZERS=address,undefined
 fi
 [ "${1:-}" = --configure ] && exit 0

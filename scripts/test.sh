@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the programs and the tests and runs every test offscreen;
-# checks the sources (scripts/lint.sh: formatting and clang-tidy); then builds the unit and widget
-# tests and the fuzz targets in one sanitizer build (build-asan/), runs the tests there, replays
-# the fuzz targets' inputs and runs each target briefly.
+# Installs what is missing, builds the programs and runs the end-to-end and package tests
+# (build/); checks the sources beside them (scripts/lint.sh: formatting and clang-tidy); then
+# builds the unit and widget tests and the fuzz targets in one sanitizer build (build-asan/), runs
+# the tests there, replays the fuzz targets' inputs and runs each target briefly.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Each step's time, so that a slow run shows where it went.
@@ -13,7 +13,9 @@ step() {
     return $status
 }
 step "$root/scripts/deps.sh" test
-step "$root/scripts/build.sh" -DBUILD_TESTING=ON
+# The unit and widget tests are built and run once, in the sanitizer build below: build/ holds
+# what the end-to-end and package tests drive, as it ships.
+step "$root/scripts/build.sh" -DBUILD_TESTING=ON -DVELMO_UNIT_TESTS=OFF
 # The source checks run beside the tests: the end-to-end tests spend most of their time waiting
 # for the window, and the checks need only the build's compile_commands.json.
 lint_log="$(mktemp)"
