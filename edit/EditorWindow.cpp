@@ -3,6 +3,7 @@
 #include "app/Translation.h"
 #include "edit/EditCommands.h"
 #include "edit/FileWatch.h"
+#include "edit/MediaCopy.h"
 #include "edit/QuestionForm.h"
 #include "edit/QuestionList.h"
 #include "edit/TryOut.h"
@@ -488,12 +489,43 @@ bool EditorWindow::saveAs()
         return false;
     }
     if (m_path != previous) {
+        if (!previous.isEmpty())
+            carryMedia(previous);
         m_live.setFile(m_path); // pictures and sounds are found relative to the new place
         m_form->setQuizFile(m_path);
         checkQuestion();
     }
     addRecent(m_path);
     return true;
+}
+
+void EditorWindow::carryMedia(const QString& previous)
+{
+    const QList<MediaLeftBehind> left = mediaLeftBehind(m_document, previous, m_path);
+    QStringList names;
+    QStringList outside;
+    for (const MediaLeftBehind& file : left)
+        (file.target.isEmpty() ? outside : names) << file.written;
+    if (names.isEmpty()) {
+        if (!outside.isEmpty())
+            m_dialogs.message(QStringLiteral("Dalla nuova cartella il quiz non trova più:\n%1\n"
+                                             "Il nome esce dalla cartella del quiz: va scelto "
+                                             "di nuovo il file.")
+                                  .arg(quotedNames(outside)));
+        return;
+    }
+    if (!m_mediaDialogs.askCarry(names, outside))
+        return;
+    QStringList failed;
+    for (const MediaLeftBehind& file : left) {
+        QString error;
+        if (!file.target.isEmpty() && !copyMediaFile(file.source, file.target, &error))
+            failed << QStringLiteral("«%1»: %2").arg(file.written, error);
+    }
+    if (!failed.isEmpty())
+        m_dialogs.message(QStringLiteral("Non tutto è stato copiato accanto al quiz:\n%1")
+                              .arg(failed.join(u'\n')));
+    checkFile();
 }
 
 bool EditorWindow::importQuiz()

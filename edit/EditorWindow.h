@@ -96,6 +96,9 @@ private:
     // The checker's rules on the question in the form, and on the whole file after open and save.
     void checkQuestion();
     void checkFile();
+    // After a save into another folder: offers to copy beside the quiz the pictures and sounds
+    // it no longer finds from there.
+    void carryMedia(const QString& previous);
     // Another program changed the open file.
     void changedOnDisk();
     void reloadFromDisk();

@@ -1,12 +1,15 @@
 #include "edit/MediaCopy.h"
 
 #include "quiz/PathResolver.h"
+#include "quiz/QuizDocument.h"
 #include "quiz/QuizFile.h"
 #include "quiz/RecordFormat.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 
 namespace {
@@ -77,6 +80,23 @@ QString entryIgnoringCase(const QDir& dir, const QString& name)
     return QString();
 }
 
+// `written` as a path below `folder`, as the player reads it (backslashes or slashes between
+// the parts); empty when it leads anywhere else: an absolute path, a drive letter, a "..".
+QString pathBelow(const QString& folder, const QString& written)
+{
+    if (written.startsWith(u'/') || written.startsWith(u'\\') ||
+        (written.size() >= 2 && written.at(1) == u':'))
+        return QString();
+    QStringList parts;
+    for (const QString& part : written.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+        if (part == QLatin1String(".."))
+            return QString();
+        if (!part.isEmpty() && part != QLatin1String("."))
+            parts << part;
+    }
+    return parts.isEmpty() ? QString() : QDir(folder).filePath(parts.join(u'/'));
+}
+
 } // namespace
 
 QString quizRelativeName(const QString& file, const QString& quizPath)
@@ -93,8 +113,8 @@ QString quizRelativeName(const QString& file, const QString& quizPath)
     return name;
 }
 
-bool resolvesTo(const QString& written, const QString& quizPath, const QString& file,
-                MediaKind kind)
+// The file the player finds for the name `written` in the quiz at `quizPath`; empty when none.
+QString lookUp(const QString& written, const QString& quizPath, MediaKind kind)
 {
     QString asLookedUp = written;
     if (kind == MediaKind::Sound) {
@@ -104,7 +124,14 @@ bool resolvesTo(const QString& written, const QString& quizPath, const QString& 
                                   : written;
         asLookedUp = soundCueName(field).value_or(QString());
     }
-    const QString found = resolveQuizPath(asLookedUp, quizPath, QDir::currentPath());
+    return asLookedUp.isEmpty() ? QString()
+                                : resolveQuizPath(asLookedUp, quizPath, QDir::currentPath());
+}
+
+bool resolvesTo(const QString& written, const QString& quizPath, const QString& file,
+                MediaKind kind)
+{
+    const QString found = lookUp(written, quizPath, kind);
     const QString target = QFileInfo(file).canonicalFilePath();
     return !found.isEmpty() && !target.isEmpty() && QFileInfo(found).canonicalFilePath() == target;
 }
@@ -287,4 +314,31 @@ void MediaCopies::discard()
             QDir().rmdir(QFileInfo(copy.path).absolutePath()); // only when empty
     }
     m_copies.clear();
+}
+
+QList<MediaLeftBehind> mediaLeftBehind(const QuizDocument& document, const QString& oldQuiz,
+                                       const QString& newQuiz)
+{
+    QList<MediaLeftBehind> left;
+    QSet<QString> seen;
+    const QString newFolder = QFileInfo(newQuiz).absolutePath();
+    const auto look = [&](const std::optional<QString>& name, MediaKind kind) {
+        if (!name || name->trimmed().isEmpty())
+            return;
+        const QString written = name->trimmed();
+        const QString key = (kind == MediaKind::Sound ? u'S' : u'P') + written;
+        if (seen.contains(key))
+            return;
+        seen.insert(key);
+        const QString source = lookUp(written, oldQuiz, kind);
+        if (source.isEmpty() || !lookUp(written, newQuiz, kind).isEmpty())
+            return;
+        left.append({written, source, pathBelow(newFolder, written), kind});
+    };
+    for (int index = 0; index < document.questionCount(); ++index) {
+        const QuizQuestion question = document.question(index);
+        look(question.picture, MediaKind::Picture);
+        look(question.sound, MediaKind::Sound);
+    }
+    return left;
 }

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QuizDocument;
+
 enum class MediaKind { Picture, Sound };
 
 // The name a quiz writes for `file`, relative to the folder of `quizPath` with backslashes as the
@@ -51,6 +53,22 @@ struct MediaPlace
 // there is used as it is. Reads folders and, to compare, files; writes nothing.
 MediaPlace placeMedia(const QString& file, const QString& quizPath, MediaKind kind,
                       const std::function<bool(const QString& name, QString* why)>& fits);
+
+// A picture or sound a quiz names that was found from where the quiz was and is not found from
+// where it is saved now.
+struct MediaLeftBehind
+{
+    QString written; // the name in the quiz
+    QString source;  // the file it named from the old place
+    QString target;  // a copy's place under the same name beside the new quiz; empty when the
+                     // name leads out of the quiz's folder ("..", an absolute path)
+    MediaKind kind = MediaKind::Picture;
+};
+
+// The pictures and sounds of `document` (each name once) that the player finds for the quiz at
+// `oldQuiz` and would not find for the quiz at `newQuiz`. Reads folders; writes nothing.
+QList<MediaLeftBehind> mediaLeftBehind(const QuizDocument& document, const QString& oldQuiz,
+                                       const QString& newQuiz);
 
 // Copies `source` to `target` (making its folder when missing) without ever replacing a file:
 // false with the reason when the target exists or anything fails, and nothing half-written is

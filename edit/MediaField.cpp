@@ -302,4 +302,41 @@ MediaDialogs::MediaDialogs(QWidget& window)
         box.exec();
         return box.clickedButton() == copy;
     };
+    askCarry = [parent](const QStringList& names, const QStringList& outside) {
+        const bool one = names.size() == 1;
+        QMessageBox box(QMessageBox::Question, kTitle,
+                        (one ? QStringLiteral("Dalla nuova cartella il quiz non trova più questo "
+                                              "file:\n%1")
+                             : QStringLiteral("Dalla nuova cartella il quiz non trova più questi "
+                                              "file:\n%1"))
+                            .arg(quotedNames(names)),
+                        QMessageBox::NoButton, parent);
+        QString info = one ? QStringLiteral("Copiarlo accanto al quiz, con lo stesso nome? Il file "
+                                            "di prima resta dov'è.")
+                           : QStringLiteral("Copiarli accanto al quiz, con gli stessi nomi? I file "
+                                            "di prima restano dove sono.");
+        if (!outside.isEmpty())
+            info += QStringLiteral("\n\nNon si può copiare, perché il nome esce dalla cartella "
+                                   "del quiz: %1")
+                        .arg(quotedNames(outside));
+        box.setInformativeText(info);
+        QPushButton* copy = box.addButton(QStringLiteral("&Copia"), QMessageBox::AcceptRole);
+        QPushButton* cancel =
+            box.addButton(QStringLiteral("&Non copiare"), QMessageBox::RejectRole);
+        box.setDefaultButton(copy);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == copy;
+    };
+}
+
+QString quotedNames(const QStringList& names)
+{
+    constexpr int kShown = 10;
+    QStringList lines;
+    for (const QString& name : names.mid(0, kShown))
+        lines << QStringLiteral("«%1»").arg(name);
+    if (names.size() > kShown)
+        lines << QStringLiteral("e altri %1").arg(names.size() - kShown);
+    return lines.join(u'\n');
 }

@@ -92,4 +92,11 @@ struct MediaDialogs
     // The chosen file cannot be named where it is (`problem`): true to copy it beside the quiz
     // as `copyName`.
     std::function<bool(const QString& problem, const QString& copyName)> askCopy;
+    // The quiz was saved in another folder, from which it no longer finds the files it names
+    // as `names`: true to copy them beside it under the same names. `outside` are names that
+    // lead out of the quiz's folder, which no copy can serve.
+    std::function<bool(const QStringList& names, const QStringList& outside)> askCarry;
 };
+
+// Names one a line, each in «», the first ten and how many more.
+QString quotedNames(const QStringList& names);

@@ -298,6 +298,89 @@ private slots:
         QCOMPARE(entries, left);
     }
 
+    // Saved into another folder, the quiz no longer finds the pictures and sounds named from the
+    // old one: they are offered to be copied under the same names, so that the player finds the
+    // very same files from the new place; a name that leads out of the quiz's folder is named
+    // but not copied, and one found in the new place already is not asked about.
+    void saveAsElsewhere_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<bool>("pictureThere"); // the new folder has the picture already
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("left");
+        const QStringList both{QStringLiteral("Foto\\Gite\\lago.png"),
+                               QStringLiteral("Suoni\\Campana.wav")};
+        QTest::newRow("copied") << true << false << both
+                                << QStringList{"Foto/Gite/lago.png", "Suoni/Campana.wav",
+                                               "quiz.vlm"};
+        QTest::newRow("declined") << false << false << both << QStringList{"quiz.vlm"};
+        QTest::newRow("picture already there")
+            << true << true << QStringList{QStringLiteral("Suoni\\Campana.wav")}
+            << QStringList{"Foto/Gite/lago.png", "Suoni/Campana.wav", "quiz.vlm"};
+    }
+
+    void saveAsElsewhere()
+    {
+        QFETCH(bool, copy);
+        QFETCH(bool, pictureThere);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, left);
+        const QString picture =
+            writePicture(m_quizDir + QStringLiteral("/Foto/Gite/lago.png"), QSize(8, 8), Qt::blue);
+        const QString sound =
+            writeFile(m_quizDir + QStringLiteral("/Suoni/Campana.wav"), QByteArray("RIFF suono"));
+        writePicture(m_scratch.filePath(QStringLiteral("comune/fuori.png")), QSize(4, 4), Qt::red);
+        const QString oldQuiz = m_quizDir + QStringLiteral("/quiz.vlm");
+        {
+            QuizDocument document(QuizFormat::Record);
+            QuizQuestion first;
+            first.question = QStringLiteral("Dove siamo?");
+            first.answers = {QStringLiteral("Al lago"), QStringLiteral("Al mare")};
+            first.right = 1;
+            first.picture = QStringLiteral("Foto\\Gite\\lago.png");
+            first.sound = QStringLiteral("Suoni\\Campana.wav");
+            QuizQuestion second = first;
+            second.picture = QStringLiteral("..\\comune\\fuori.png");
+            QString error;
+            QVERIFY2(document.appendQuestion(first, &error), qPrintable(error));
+            QVERIFY2(document.appendQuestion(second, &error), qPrintable(error));
+            QVERIFY2(document.save(oldQuiz, &error), qPrintable(error));
+        }
+        const QString newFolder = m_elsewhere + QStringLiteral("/nuova");
+        QVERIFY(QDir().mkpath(newFolder));
+        if (pictureThere)
+            writePicture(newFolder + QStringLiteral("/Foto/Gite/lago.png"), QSize(8, 8), Qt::blue);
+        const QString newQuiz = newFolder + QStringLiteral("/quiz.vlm");
+
+        EditorWindow window;
+        window.dialogs().message = [](const QString& text) { QFAIL(qPrintable(text)); };
+        window.dialogs().chooseSave = [&](const QString&) {
+            return std::optional<QString>(newQuiz);
+        };
+        QStringList namesAsked;
+        QStringList outsideAsked;
+        window.mediaDialogs().askCarry = [&](const QStringList& names, const QStringList& outside) {
+            namesAsked = names;
+            outsideAsked = outside;
+            return copy;
+        };
+        QVERIFY(window.openFile(oldQuiz));
+        QVERIFY(window.saveAs());
+        QCOMPARE(namesAsked, asked);
+        QCOMPARE(outsideAsked, QStringList{QStringLiteral("..\\comune\\fuori.png")});
+        QCOMPARE(filesBelow(newFolder), left);
+        QCOMPARE(bytesOf(newQuiz), bytesOf(oldQuiz));
+        if (copy) {
+            QVERIFY(resolvesTo(QStringLiteral("Foto\\Gite\\lago.png"), newQuiz,
+                               newFolder + QStringLiteral("/Foto/Gite/lago.png"),
+                               MediaKind::Picture));
+            QVERIFY(resolvesTo(QStringLiteral("Suoni\\Campana.wav"), newQuiz,
+                               newFolder + QStringLiteral("/Suoni/Campana.wav"), MediaKind::Sound));
+            QCOMPARE(bytesOf(newFolder + QStringLiteral("/Suoni/Campana.wav")), bytesOf(sound));
+            QCOMPARE(bytesOf(newFolder + QStringLiteral("/Foto/Gite/lago.png")), bytesOf(picture));
+        }
+    }
+
     // A new quiz has no folder: the teacher is asked to save it first; declined, nothing is
     // chosen, saved, the file is named from the quiz's new place.
     void unsavedQuiz_data()
