@@ -43,7 +43,8 @@ QVariant QuestionListModel::data(const QModelIndex& index, int role) const
             marks += QStringLiteral(" ♪");
         if (!warningOf(row).isEmpty())
             marks += QStringLiteral(" ⚠");
-        return QStringLiteral("%1. %2%3").arg(row + 1).arg(text, marks);
+        // The marks before the text, which the list cuts at its width.
+        return QStringLiteral("%1.%2 %3").arg(row + 1).arg(marks, text);
     }
     case Qt::ToolTipRole: {
         const QString warning = warningOf(row);

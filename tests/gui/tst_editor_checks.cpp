@@ -149,7 +149,9 @@ private slots:
         }
         QTRY_VERIFY2(form.warningOf(field).contains(words), qPrintable(form.warningOf(field)));
         QVERIFY(!listTip(window, 0).isEmpty());
-        QVERIFY(window.list().model()->index(0, 0).data().toString().contains(u'⚠'));
+        // The mark comes before the text, which the list cuts at its width.
+        const QString row = window.list().model()->index(0, 0).data().toString();
+        QVERIFY2(row.startsWith(timing == Timing::None ? u"1. ⚠" : u"1. ◷ ⚠"), qPrintable(row));
         // Saved, the file gets the same words from the checker.
         QVERIFY(window.save());
         const FileWarnings found = checkFileWarnings(window.fileName());
