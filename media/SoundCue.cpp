@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -261,6 +262,52 @@ void fitWaveChunks(QByteArray& data)
     }
 }
 
+// SDL's AIFF loader allocates what the COMM chunk's frame count says, times the frame's size,
+// and only then reads the samples: a 70-byte file that said two billion frames asked for 4 GB.
+// The count is cut to the frames that the file holds after the start of the SSND samples (a
+// file cut short plays as far as it goes), and chunks that say they run past the end of the
+// file are told to end there. The chunks are walked both with and without the pad byte after
+// an odd length, so that whichever way a loader walks them, the COMM chunk it finds is cut.
+void fitAiffChunks(QByteArray& data)
+{
+    const auto be = [&](qsizetype at, int bytes) {
+        quint32 value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = value << 8 | static_cast<unsigned char>(data.at(at + i));
+        return qint64(value);
+    };
+    const auto setBe32 = [&](qsizetype at, qint64 value) {
+        for (int i = 0; i < 4; ++i)
+            data[at + i] = char((value >> (8 * (3 - i))) & 0xFF);
+    };
+    if (data.size() < 12)
+        return;
+    if (be(4, 4) > data.size() - 8)
+        setBe32(4, data.size() - 8);
+    for (const bool padded : {true, false}) {
+        qsizetype samples = 0; // where the SSND chunk's samples start; 0 when it has none
+        QList<qsizetype> comms;
+        for (qsizetype at = 12; at + 8 <= data.size();) {
+            const qint64 room = data.size() - at - 8;
+            if (be(at + 4, 4) > room)
+                setBe32(at + 4, room);
+            const qint64 length = be(at + 4, 4);
+            const char* type = data.constData() + at;
+            if (qstrncmp(type, "COMM", 4) == 0 && length >= 8)
+                comms << at + 8;
+            else if (qstrncmp(type, "SSND", 4) == 0 && length >= 8 && samples == 0)
+                samples = qsizetype(qMin<qint64>(at + 16 + be(at + 8, 4), data.size()));
+            at += 8 + length + (padded ? length & 1 : 0);
+        }
+        const qint64 held = data.size() - (samples > 0 ? samples : 0);
+        for (const qsizetype comm : comms) {
+            const qint64 frameBytes = be(comm, 2) * qMax<qint64>(1, be(comm + 6, 2) / 8);
+            if (frameBytes > 0 && be(comm + 2, 4) > held / frameBytes)
+                setBe32(comm + 2, held / frameBytes);
+        }
+    }
+}
+
 SDL_RWops* reader(const QByteArray& data)
 {
     return SDL_RWFromConstMem(data.constData(), int(data.size()));
@@ -330,6 +377,8 @@ void SoundCue::open()
     QByteArray data = readSoundFile(m_fileName);
     if (isWaveSound(data))
         fitWaveChunks(data);
+    else if (isWaveLoaderFormat(data) && data.startsWith("FORM"))
+        fitAiffChunks(data);
     if (data.isEmpty() || !ensureOutput())
         return;
 

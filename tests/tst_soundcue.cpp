@@ -73,6 +73,8 @@ void SoundCueTest::initTestCase()
     writeFile(path("tune.mid"), fixture::midiTune());
     const QByteArray wave = fixture::toneWave(1.0);
     writeFile(path("half.wav"), wave.left(wave.size() / 2));
+    writeFile(path("tone.aiff"), fixture::toneAiff(1.0));
+    writeFile(path("billions.aiff"), fixture::toneAiff(1.0, 0x7fffffff));
     m_cue = std::make_unique<SoundCue>();
 }
 
@@ -122,6 +124,12 @@ void SoundCueTest::playsWhatIsOpened_data()
     // Its data chunk says a second: the half that is there plays.
     QTest::newRow("wave cut in half")
         << path("half.wav")                    << "WaveAudio" << SoundCue::Opened::Wave;
+    QTest::newRow("aiff")
+        << path("tone.aiff")                   << "WaveAudio" << SoundCue::Opened::Wave;
+    // Its header says two billion frames (4 GB, which the loader would allocate): the second
+    // that is there plays.
+    QTest::newRow("aiff saying 2 billion frames")
+        << path("billions.aiff")               << "WaveAudio" << SoundCue::Opened::Wave;
     QTest::newRow("sample bell")
         << VELMO_EXAMPLES "/Suoni/Campana.WAV" << "WaveAudio" << SoundCue::Opened::Wave;
     QTest::newRow("sample melody")

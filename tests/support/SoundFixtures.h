@@ -57,6 +57,45 @@ inline QByteArray toneWave(double seconds, int rate = 22050, int bits = 16)
     return out + samples;
 }
 
+inline void appendBe16(QByteArray& out, quint16 v)
+{
+    out.append(char(v >> 8)).append(char(v & 0xff));
+}
+
+inline void appendBe32(QByteArray& out, quint32 v)
+{
+    appendBe16(out, quint16(v >> 16));
+    appendBe16(out, quint16(v & 0xffff));
+}
+
+// A 16-bit mono AIFF file at 22050 Hz holding the tone of toneWave. `claimedFrames`, when not
+// 0, is the number of frames its header says, whatever it holds.
+inline QByteArray toneAiff(double seconds, quint32 claimedFrames = 0)
+{
+    const int rate = 22050;
+    const int frames = int(seconds * rate);
+    QByteArray samples;
+    for (int i = 0; i < frames; ++i)
+        appendBe16(samples, quint16(qint16(0.5 * std::sin(2 * M_PI * 880.0 * i / rate) * 32767)));
+    QByteArray comm;
+    appendBe16(comm, 1); // mono
+    appendBe32(comm, claimedFrames ? claimedFrames : quint32(frames));
+    appendBe16(comm, 16);
+    // 22050 as an 80-bit extended number: exponent 14, mantissa 22050 << 49.
+    comm.append(QByteArray::fromHex("400DAC44000000000000"));
+    QByteArray body("AIFFCOMM");
+    appendBe32(body, quint32(comm.size()));
+    body += comm;
+    body += "SSND";
+    appendBe32(body, quint32(8 + samples.size()));
+    appendBe32(body, 0); // offset
+    appendBe32(body, 0); // block size
+    body += samples;
+    QByteArray out("FORM");
+    appendBe32(out, quint32(body.size()));
+    return out + body;
+}
+
 // A format 0 MIDI file: four piano notes of a quarter second each.
 inline QByteArray midiTune()
 {
