@@ -59,19 +59,25 @@ EditorDialogs::EditorDialogs(QWidget& window)
         return item == items.at(0) ? QuizFormat::Line : QuizFormat::Record;
     };
     askReload = [parent](const QString& fileName) {
-        QMessageBox box(
-            QMessageBox::Warning, kTitle,
+        return askTwoWays(
+            parent, QMessageBox::Warning,
             QStringLiteral("«%1» è stato cambiato da un altro programma.").arg(fileName),
-            QMessageBox::NoButton, parent);
-        box.setInformativeText(QStringLiteral("Ricaricarlo? Le modifiche non salvate andranno "
-                                              "perse."));
-        QPushButton* reload = box.addButton(QStringLiteral("&Ricarica"), QMessageBox::AcceptRole);
-        QPushButton* keep =
-            box.addButton(QStringLiteral("&Tieni le mie modifiche"), QMessageBox::RejectRole);
-        box.setDefaultButton(keep);
-        box.setEscapeButton(keep);
-        box.exec();
-        return box.clickedButton() == reload;
+            QStringLiteral("Ricaricarlo? Le modifiche non salvate andranno perse."),
+            QStringLiteral("&Ricarica"), QStringLiteral("&Tieni le mie modifiche"), false);
     };
     message = [parent](const QString& text) { QMessageBox::warning(parent, kTitle, text); };
+}
+
+bool askTwoWays(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                const QString& informative, const QString& yes, const QString& no,
+                bool yesIsDefault)
+{
+    QMessageBox box(icon, kTitle, text, QMessageBox::NoButton, parent);
+    box.setInformativeText(informative);
+    QPushButton* yesButton = box.addButton(yes, QMessageBox::AcceptRole);
+    QPushButton* noButton = box.addButton(no, QMessageBox::RejectRole);
+    box.setDefaultButton(yesIsDefault ? yesButton : noButton);
+    box.setEscapeButton(noButton);
+    box.exec();
+    return box.clickedButton() == yesButton;
 }

@@ -2,6 +2,7 @@
 
 #include "quiz/QuizDocument.h"
 
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
@@ -31,3 +32,9 @@ struct EditorDialogs
     // A message the user reads and closes.
     std::function<void(const QString& text)> message;
 };
+
+// A question with two buttons in the editor's title: true when `yes` was pressed. `yes` is the
+// default button unless `yesIsDefault` is false; Escape and the close box always answer no.
+bool askTwoWays(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                const QString& informative, const QString& yes, const QString& no,
+                bool yesIsDefault = true);

@@ -2,6 +2,7 @@
 
 #include "check/QuestionRules.h"
 #include "display/PictureFile.h"
+#include "edit/EditorDialogs.h"
 #include "media/SoundModuleControl.h"
 #include "quiz/PathResolver.h"
 #include "quiz/RecordFormat.h"
@@ -18,7 +19,6 @@
 namespace {
 
 const QSize kThumbnail(160, 120);
-const QString kTitle = QStringLiteral("Editor dei quiz VELMO");
 
 } // namespace
 
@@ -277,40 +277,21 @@ MediaDialogs::MediaDialogs(QWidget& window)
         return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
     };
     askSaveFirst = [parent] {
-        QMessageBox box(QMessageBox::Question, kTitle,
-                        QStringLiteral("Il quiz non è ancora salvato."), QMessageBox::NoButton,
-                        parent);
-        box.setInformativeText(QStringLiteral("Immagini e suoni si cercano a partire dalla "
-                                              "cartella del quiz: salvarlo adesso?"));
-        QPushButton* save = box.addButton(QStringLiteral("&Salva..."), QMessageBox::AcceptRole);
-        QPushButton* cancel = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
-        box.setDefaultButton(save);
-        box.setEscapeButton(cancel);
-        box.exec();
-        return box.clickedButton() == save;
+        return askTwoWays(parent, QMessageBox::Question,
+                          QStringLiteral("Il quiz non è ancora salvato."),
+                          QStringLiteral("Immagini e suoni si cercano a partire dalla cartella "
+                                         "del quiz: salvarlo adesso?"),
+                          QStringLiteral("&Salva..."), QStringLiteral("&Annulla"));
     };
     askCopy = [parent](const QString& problem, const QString& copyName) {
-        QMessageBox box(QMessageBox::Question, kTitle, problem, QMessageBox::NoButton, parent);
-        box.setInformativeText(
-            QStringLiteral("Copiarlo accanto al quiz come «%1»? Il file scelto resta dov'è; la "
-                           "copia va tenuta insieme al quiz.")
-                .arg(copyName));
-        QPushButton* copy = box.addButton(QStringLiteral("&Copia"), QMessageBox::AcceptRole);
-        QPushButton* cancel = box.addButton(QStringLiteral("&Annulla"), QMessageBox::RejectRole);
-        box.setDefaultButton(copy);
-        box.setEscapeButton(cancel);
-        box.exec();
-        return box.clickedButton() == copy;
+        return askTwoWays(parent, QMessageBox::Question, problem,
+                          QStringLiteral("Copiarlo accanto al quiz come «%1»? Il file scelto "
+                                         "resta dov'è; la copia va tenuta insieme al quiz.")
+                              .arg(copyName),
+                          QStringLiteral("&Copia"), QStringLiteral("&Annulla"));
     };
     askCarry = [parent](const QStringList& names, const QStringList& outside) {
         const bool one = names.size() == 1;
-        QMessageBox box(QMessageBox::Question, kTitle,
-                        (one ? QStringLiteral("Dalla nuova cartella il quiz non trova più questo "
-                                              "file:\n%1")
-                             : QStringLiteral("Dalla nuova cartella il quiz non trova più questi "
-                                              "file:\n%1"))
-                            .arg(quotedNames(names)),
-                        QMessageBox::NoButton, parent);
         QString info = one ? QStringLiteral("Copiarlo accanto al quiz, con lo stesso nome? Il file "
                                             "di prima resta dov'è.")
                            : QStringLiteral("Copiarli accanto al quiz, con gli stessi nomi? I file "
@@ -319,14 +300,13 @@ MediaDialogs::MediaDialogs(QWidget& window)
             info += QStringLiteral("\n\nNon si può copiare, perché il nome esce dalla cartella "
                                    "del quiz: %1")
                         .arg(quotedNames(outside));
-        box.setInformativeText(info);
-        QPushButton* copy = box.addButton(QStringLiteral("&Copia"), QMessageBox::AcceptRole);
-        QPushButton* cancel =
-            box.addButton(QStringLiteral("&Non copiare"), QMessageBox::RejectRole);
-        box.setDefaultButton(copy);
-        box.setEscapeButton(cancel);
-        box.exec();
-        return box.clickedButton() == copy;
+        return askTwoWays(parent, QMessageBox::Question,
+                          (one ? QStringLiteral("Dalla nuova cartella il quiz non trova più "
+                                                "questo file:\n%1")
+                               : QStringLiteral("Dalla nuova cartella il quiz non trova più "
+                                                "questi file:\n%1"))
+                              .arg(quotedNames(names)),
+                          info, QStringLiteral("&Copia"), QStringLiteral("&Non copiare"));
     };
 }
 
