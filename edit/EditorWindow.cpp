@@ -516,12 +516,7 @@ void EditorWindow::carryMedia(const QString& previous)
     }
     if (!m_mediaDialogs.askCarry(names, outside))
         return;
-    QStringList failed;
-    for (const MediaLeftBehind& file : left) {
-        QString error;
-        if (!file.target.isEmpty() && !copyMediaFile(file.source, file.target, &error))
-            failed << QStringLiteral("«%1»: %2").arg(file.written, error);
-    }
+    const QStringList failed = carryMediaFiles(left, m_path);
     if (!failed.isEmpty())
         m_dialogs.message(QStringLiteral("Non tutto è stato copiato accanto al quiz:\n%1")
                               .arg(failed.join(u'\n')));

@@ -113,6 +113,8 @@ QString quizRelativeName(const QString& file, const QString& quizPath)
     return name;
 }
 
+namespace {
+
 // The file the player finds for the name `written` in the quiz at `quizPath`; empty when none.
 QString lookUp(const QString& written, const QString& quizPath, MediaKind kind)
 {
@@ -127,6 +129,8 @@ QString lookUp(const QString& written, const QString& quizPath, MediaKind kind)
     return asLookedUp.isEmpty() ? QString()
                                 : resolveQuizPath(asLookedUp, quizPath, QDir::currentPath());
 }
+
+} // namespace
 
 bool resolvesTo(const QString& written, const QString& quizPath, const QString& file,
                 MediaKind kind)
@@ -341,4 +345,30 @@ QList<MediaLeftBehind> mediaLeftBehind(const QuizDocument& document, const QStri
         look(question.sound, MediaKind::Sound);
     }
     return left;
+}
+
+QStringList carryMediaFiles(const QList<MediaLeftBehind>& left, const QString& newQuiz)
+{
+    const QDir newFolder = QFileInfo(newQuiz).absoluteDir();
+    QStringList failed;
+    for (const MediaLeftBehind& file : left) {
+        // A copy made for an earlier name may serve this one too.
+        if (file.target.isEmpty() || !lookUp(file.written, newQuiz, file.kind).isEmpty())
+            continue;
+        // Into the folders already there whose names differ only in letter case, rather than
+        // beside them: "SUONI\a.wav" after "Suoni\b.wav" goes into "Suoni".
+        QStringList parts = newFolder.relativeFilePath(file.target).split(u'/');
+        QDir at = newFolder;
+        for (int i = 0; i + 1 < parts.size(); ++i) {
+            const QString existing = entryIgnoringCase(at, parts.at(i));
+            if (existing.isEmpty())
+                break;
+            parts[i] = existing;
+            at.setPath(at.filePath(existing));
+        }
+        QString error;
+        if (!copyMediaFile(file.source, newFolder.filePath(parts.join(u'/')), &error))
+            failed << QStringLiteral("«%1»: %2").arg(file.written, error);
+    }
+    return failed;
 }

@@ -70,6 +70,12 @@ struct MediaLeftBehind
 QList<MediaLeftBehind> mediaLeftBehind(const QuizDocument& document, const QString& oldQuiz,
                                        const QString& newQuiz);
 
+// Copies the files of `left` beside the quiz at `newQuiz` under their names, each unless a name
+// leads out of the quiz's folder or a copy made for an earlier name serves it already; a folder
+// whose name differs only in letter case is used rather than made a second time. Never replaces
+// a file. Returns the names that could not be copied, each with the reason.
+QStringList carryMediaFiles(const QList<MediaLeftBehind>& left, const QString& newQuiz);
+
 // Copies `source` to `target` (making its folder when missing) without ever replacing a file:
 // false with the reason when the target exists or anything fails, and nothing half-written is
 // left. `madeFolder` tells whether the folder was made for it.

@@ -308,15 +308,15 @@ private slots:
         QTest::addColumn<bool>("pictureThere"); // the new folder has the picture already
         QTest::addColumn<QStringList>("asked");
         QTest::addColumn<QStringList>("left");
-        const QStringList both{QStringLiteral("Foto\\Gite\\lago.png"),
-                               QStringLiteral("Suoni\\Campana.wav")};
-        QTest::newRow("copied") << true << false << both
-                                << QStringList{"Foto/Gite/lago.png", "Suoni/Campana.wav",
-                                               "quiz.vlm"};
-        QTest::newRow("declined") << false << false << both << QStringList{"quiz.vlm"};
-        QTest::newRow("picture already there")
-            << true << true << QStringList{QStringLiteral("Suoni\\Campana.wav")}
-            << QStringList{"Foto/Gite/lago.png", "Suoni/Campana.wav", "quiz.vlm"};
+        const QStringList sounds{QStringLiteral("Suoni\\Campana.wav"),
+                                 QStringLiteral("SUONI\\melodia.mid"),
+                                 QStringLiteral("SUONI\\CAMPANA.WAV")};
+        const QStringList all = QStringList{QStringLiteral("Foto\\Gite\\lago.png")} + sounds;
+        const QStringList copied{"Foto/Gite/lago.png", "Suoni/Campana.wav", "Suoni/melodia.mid",
+                                 "quiz.vlm"};
+        QTest::newRow("copied") << true << false << all << copied;
+        QTest::newRow("declined") << false << false << all << QStringList{"quiz.vlm"};
+        QTest::newRow("picture already there") << true << true << sounds << copied;
     }
 
     void saveAsElsewhere()
@@ -329,6 +329,7 @@ private slots:
             writePicture(m_quizDir + QStringLiteral("/Foto/Gite/lago.png"), QSize(8, 8), Qt::blue);
         const QString sound =
             writeFile(m_quizDir + QStringLiteral("/Suoni/Campana.wav"), QByteArray("RIFF suono"));
+        writeFile(m_quizDir + QStringLiteral("/Suoni/Melodia.MID"), QByteArray("MThd melodia"));
         writePicture(m_scratch.filePath(QStringLiteral("comune/fuori.png")), QSize(4, 4), Qt::red);
         const QString oldQuiz = m_quizDir + QStringLiteral("/quiz.vlm");
         {
@@ -341,9 +342,16 @@ private slots:
             first.sound = QStringLiteral("Suoni\\Campana.wav");
             QuizQuestion second = first;
             second.picture = QStringLiteral("..\\comune\\fuori.png");
+            // Another sound in the same folder, written in other letters: its copy goes into
+            // the folder made for the first.
+            second.sound = QStringLiteral("SUONI\\melodia.mid");
+            // The first sound in other letters: the copy made for the first name serves it.
+            QuizQuestion third = first;
+            third.sound = QStringLiteral("SUONI\\CAMPANA.WAV");
             QString error;
             QVERIFY2(document.appendQuestion(first, &error), qPrintable(error));
             QVERIFY2(document.appendQuestion(second, &error), qPrintable(error));
+            QVERIFY2(document.appendQuestion(third, &error), qPrintable(error));
             QVERIFY2(document.save(oldQuiz, &error), qPrintable(error));
         }
         const QString newFolder = m_elsewhere + QStringLiteral("/nuova");
