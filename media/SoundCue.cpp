@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QLoggingCategory>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,6 +153,41 @@ void keepSoundClientFromWriting()
         qputenv("PULSE_SERVER", "unix:/run/pulse/native");
 }
 
+// ALSA's library writes its own errors to the standard error: eight lines each time SDL tries it
+// on a machine without a sound card, which the program then plays on in silence anyway. They go
+// to this category, quiet unless asked for (QT_LOGGING_RULES="velmo.sound.alsa.debug=true").
+Q_LOGGING_CATEGORY(lcAlsa, "velmo.sound.alsa", QtInfoMsg)
+
+extern "C" void alsaMessage(const char* file, int line, const char* function, int error,
+                            const char* format, ...)
+{
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    qCDebug(lcAlsa, "%s:%d (%s) %s (%d)", file, line, function, text, error);
+}
+
+// Gives ALSA's library the handler above before SDL loads it: the library is loaded here and
+// kept, so that SDL's own load of it finds the same library with the handler set. Where there
+// is no ALSA library, SDL cannot use it either, and nothing is done.
+void routeAlsaMessages()
+{
+    static bool routed = false;
+    if (routed)
+        return;
+    routed = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (const auto setHandler =
+            reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(alsaMessage);
+}
+
 bool ensureOutput()
 {
     Output& out = output();
@@ -161,6 +200,7 @@ bool ensureOutput()
     timer.start();
     if (!out.sdlAudio) {
         keepSoundClientFromWriting();
+        routeAlsaMessages();
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "VELMO");
         out.sdlAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;

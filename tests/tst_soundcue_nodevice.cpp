@@ -6,8 +6,12 @@
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TestFiles.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 class SoundCueNoDeviceTest : public QObject
 {
@@ -18,6 +22,7 @@ private slots:
     void silentWithoutOutput_data();
     void silentWithoutOutput();
     void outputOpenedOnALaterOpen();
+    void alsaErrorsStayOffTheTerminal();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -97,6 +102,36 @@ void SoundCueNoDeviceTest::outputOpenedOnALaterOpen()
         10000);
     QCOMPARE_GE(peak, fixture::kAudible);
     cue.setCommand("close");
+}
+
+// ALSA's library reports a device it cannot open on the standard error, line after line, unless
+// it is told otherwise; the program runs on in silence and keeps the terminal clean.
+void SoundCueNoDeviceTest::alsaErrorsStayOffTheTerminal()
+{
+    qputenv("SDL_AUDIODRIVER", "alsa");
+    qputenv("AUDIODEV", "velmo_no_such_device");
+    const QString captured = path("stderr.txt");
+    const int saved = ::dup(STDERR_FILENO);
+    const int file =
+        ::open(QFile::encodeName(captured).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(saved >= 0 && file >= 0);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    SoundCue::Opened opened = SoundCue::Opened::Wave;
+    {
+        SoundCue cue;
+        openAndPlay(cue, path("tone.wav"), "WaveAudio");
+        opened = cue.opened();
+        cue.setCommand("close");
+    }
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    qunsetenv("AUDIODEV");
+    QCOMPARE(opened, SoundCue::Opened::Nothing);
+    QFile written(captured);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    QVERIFY2(!text.contains("ALSA lib"), text.constData());
 }
 
 QTEST_GUILESS_MAIN(SoundCueNoDeviceTest)
