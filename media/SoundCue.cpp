@@ -308,7 +308,10 @@ void fitWaveChunks(QByteArray& data)
 // file cut short plays as far as it goes), and chunks that say they run past the end of the
 // file are told to end there. The chunks are walked both with and without the pad byte after
 // an odd length, so that whichever way a loader walks them, the COMM chunk it finds is cut.
-void fitAiffChunks(QByteArray& data)
+// False when the first COMM chunk leaves no whole frame to play (no frames, no channels, or no
+// samples where they should start): the loader fails such a file when it reads nothing, and
+// loses its reader and buffer on that path, so it is not handed over.
+bool fitAiffChunks(QByteArray& data)
 {
     const auto be = [&](qsizetype at, int bytes) {
         quint32 value = 0;
@@ -321,9 +324,10 @@ void fitAiffChunks(QByteArray& data)
             data[at + i] = char((value >> (8 * (3 - i))) & 0xFF);
     };
     if (data.size() < 12)
-        return;
+        return false;
     if (be(4, 4) > data.size() - 8)
         setBe32(4, data.size() - 8);
+    qsizetype firstComm = -1; // the COMM chunk's fields, as a loader that pads finds it first
     for (const bool padded : {true, false}) {
         qsizetype samples = 0; // where the SSND chunk's samples start; 0 when it has none
         QList<qsizetype> comms;
@@ -345,7 +349,11 @@ void fitAiffChunks(QByteArray& data)
             if (frameBytes > 0 && be(comm + 2, 4) > held / frameBytes)
                 setBe32(comm + 2, held / frameBytes);
         }
+        if (padded && !comms.isEmpty())
+            firstComm = comms.first();
     }
+    return firstComm >= 0 && be(firstComm, 2) > 0 && be(firstComm + 6, 2) >= 8 &&
+           be(firstComm + 2, 4) > 0;
 }
 
 SDL_RWops* reader(const QByteArray& data)
@@ -417,8 +425,8 @@ void SoundCue::open()
     QByteArray data = readSoundFile(m_fileName);
     if (isWaveSound(data))
         fitWaveChunks(data);
-    else if (isWaveLoaderFormat(data) && data.startsWith("FORM"))
-        fitAiffChunks(data);
+    else if (isWaveLoaderFormat(data) && data.startsWith("FORM") && !fitAiffChunks(data))
+        data.clear();
     if (data.isEmpty() || !ensureOutput())
         return;
 

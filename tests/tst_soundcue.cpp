@@ -211,6 +211,10 @@ void SoundCueTest::badFileStaysSilentAndNextOnePlays_data()
     writeFile(path("corrupt.mid"), badMidi);
     writeFile(path("half.mid"), midi.left(midi.size() / 2));
     writeFile(path("notes.wav"), "Domanda 1: quanto fa 2 + 2?\r\n");
+    // 255 channels of 16 bits, and 16 bytes of samples: not one whole frame.
+    QByteArray noFrame = fixture::toneAiff(8.0 / 22050);
+    noFrame[21] = char(0xff);
+    writeFile(path("noframe.aiff"), noFrame);
     QVERIFY(QDir(m_dir.path()).mkdir("folder.wav"));
     // Reading a pipe that nobody writes would wait for ever.
     QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.wav")).constData(), 0600), 0);
@@ -227,6 +231,7 @@ void SoundCueTest::badFileStaysSilentAndNextOnePlays_data()
     // The synthesizer refuses a track shorter than its header says.
     QTest::newRow("midi cut in half")    << path("half.mid")      << "Sequencer";
     QTest::newRow("text as wave")        << path("notes.wav")     << "WaveAudio";
+    QTest::newRow("aiff without a frame") << path("noframe.aiff") << "WaveAudio";
     QTest::newRow("text by content")     << path("notes.wav")     << "";
     QTest::newRow("folder")              << path("folder.wav")    << "WaveAudio";
     QTest::newRow("pipe")                << path("pipe.wav")      << "WaveAudio";
