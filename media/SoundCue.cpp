@@ -329,7 +329,7 @@ bool fitAiffChunks(QByteArray& data)
         setBe32(4, data.size() - 8);
     qsizetype firstComm = -1; // the COMM chunk's fields, as a loader that pads finds it first
     for (const bool padded : {true, false}) {
-        qsizetype samples = 0; // where the SSND chunk's samples start; 0 when it has none
+        qsizetype samples = -1; // where the first SSND chunk's samples start; -1 when none
         QList<qsizetype> comms;
         for (qsizetype at = 12; at + 8 <= data.size();) {
             const qint64 room = data.size() - at - 8;
@@ -339,11 +339,13 @@ bool fitAiffChunks(QByteArray& data)
             const char* type = data.constData() + at;
             if (qstrncmp(type, "COMM", 4) == 0 && length >= 8)
                 comms << at + 8;
-            else if (qstrncmp(type, "SSND", 4) == 0 && length >= 8 && samples == 0)
-                samples = qsizetype(qMin<qint64>(at + 16 + be(at + 8, 4), data.size()));
+            else if (qstrncmp(type, "SSND", 4) == 0 && samples < 0)
+                samples = at + 16 <= data.size()
+                              ? qsizetype(qMin<qint64>(at + 16 + be(at + 8, 4), data.size()))
+                              : data.size();
             at += 8 + length + (padded ? length & 1 : 0);
         }
-        const qint64 held = data.size() - (samples > 0 ? samples : 0);
+        const qint64 held = samples >= 0 ? data.size() - samples : 0;
         for (const qsizetype comm : comms) {
             const qint64 frameBytes = be(comm, 2) * qMax<qint64>(1, be(comm + 6, 2) / 8);
             if (frameBytes > 0 && be(comm + 2, 4) > held / frameBytes)
