@@ -212,6 +212,22 @@ JpegDecode decodeJpeg(QIODevice& file)
     return result;
 }
 
+// A BMP whose pixels, by its header, start at or past its end. Qt's reader takes such a file
+// from a file (which seeks past its end and reads nothing) as unreadable, but from memory (which
+// refuses the seek and reads on where it is) as a picture of whatever follows the header: the
+// same bytes are judged alike wherever they are read from. The device is left where the reader
+// had it.
+bool bmpPixelsPastEnd(QIODevice& file)
+{
+    const qint64 at = file.pos();
+    if (!file.seek(0))
+        return false;
+    const QByteArray head = file.read(14);
+    file.seek(at);
+    return head.size() == 14 && head.startsWith("BM") &&
+           qint64(qFromLittleEndian<quint32>(head.constData() + 10)) >= file.size();
+}
+
 // An uncompressed BMP shorter than its header's rows need. Qt's reader gives no error for it:
 // it shows the rows that are there and leaves the rest black. Run-length data has no size set
 // beforehand and is not judged here.
@@ -293,6 +309,8 @@ PictureCheck checkPicture(QIODevice& file, PictureDepth depth)
         }
     }
     const bool bmp = reader.format() == "bmp";
+    if (bmp && bmpPixelsPastEnd(file))
+        return damaged(size, false);
     if (reader.read().isNull())
         return damaged(size, false);
     if (bmp && bmpCutShort(file))
