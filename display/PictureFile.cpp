@@ -212,20 +212,24 @@ JpegDecode decodeJpeg(QIODevice& file)
     return result;
 }
 
-// A BMP whose pixels, by its header, start at or past its end. Qt's reader takes such a file
-// from a file (which seeks past its end and reads nothing) as unreadable, but from memory (which
-// refuses the seek and reads on where it is) as a picture of whatever follows the header: the
-// same bytes are judged alike wherever they are read from. The device is left where the reader
-// had it.
-bool bmpPixelsPastEnd(QIODevice& file)
+// A BMP whose own header, or the start of its pixels by that header, lies at or past its end.
+// Qt's reader takes such a file from a file (which seeks past its end and reads nothing) as
+// unreadable, but from memory (which refuses the seek and reads on where it is) as a picture of
+// whatever follows: the same bytes are judged alike wherever they are read from. The device is
+// left where the reader had it.
+bool bmpHeaderPastEnd(QIODevice& file)
 {
     const qint64 at = file.pos();
     if (!file.seek(0))
         return false;
-    const QByteArray head = file.read(14);
+    const QByteArray head = file.read(18);
     file.seek(at);
-    return head.size() == 14 && head.startsWith("BM") &&
-           qint64(qFromLittleEndian<quint32>(head.constData() + 10)) >= file.size();
+    if (head.size() < 14 || !head.startsWith("BM"))
+        return false;
+    const qint64 pixels = qFromLittleEndian<quint32>(head.constData() + 10);
+    const qint64 header =
+        head.size() == 18 ? 14 + qint64(qFromLittleEndian<quint32>(head.constData() + 14)) : 18;
+    return pixels >= file.size() || header > file.size();
 }
 
 // An uncompressed BMP shorter than its header's rows need. Qt's reader gives no error for it:
@@ -309,7 +313,7 @@ PictureCheck checkPicture(QIODevice& file, PictureDepth depth)
         }
     }
     const bool bmp = reader.format() == "bmp";
-    if (bmp && bmpPixelsPastEnd(file))
+    if (bmp && bmpHeaderPastEnd(file))
         return damaged(size, false);
     if (reader.read().isNull())
         return damaged(size, false);
