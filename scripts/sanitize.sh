@@ -14,8 +14,13 @@ build="$root/build-asan"
 if [ ! -f "$build/CMakeCache.txt" ]; then
     # Unoptimised: with the sanitizers, -O1 doubles the compile time of the larger sources, and
     # the fuzz targets' short runs here check for regressions; long runs use build-fuzz-fast/.
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_CXX_COMPILER=clang++-14 -DBUILD_TESTING=ON -DVELMO_UNIT_TESTS=ON \
+    # Line tables are all the sanitizers' reports need (functions, files and lines, inlined
+    # frames too), and compile and link faster than full debug information; lld links the
+    # fifty-odd programs in a quarter of the time of the default linker. Ninja schedules the
+    # hundred-odd steps with less overhead than make.
+    cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
+        -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
+        -DBUILD_TESTING=ON -DVELMO_UNIT_TESTS=ON \
         -DVELMO_FUZZ=ON -DVELMO_FUZZ_SANITIZERS=address,undefined
 fi
 [ "${1:-}" = --configure ] && exit 0

@@ -21,7 +21,7 @@ for needed in cmake g++ qt6-base-dev qt6-translations-l10n libsdl2-mixer-dev lib
     timgm6mb-soundfont libjpeg-dev; do
     has "$play" "$needed" || fail "playing does not install $needed"
 done
-for tool in clang-14 libclang-rt-14-dev clang-tidy clang-format xvfb at-spi2-core \
+for tool in clang-14 libclang-rt-14-dev lld ninja-build clang-tidy clang-format xvfb at-spi2-core \
     python3-pyatspi xdotool imagemagick dpkg-dev; do
     has "$play" "$tool" && fail "playing installs the test or packaging tool $tool"
 done
@@ -34,7 +34,7 @@ done <<<"$play"
 while read -r p; do
     has "$test" "$p" || fail "the tests lack $p of the packaging list"
 done <<<"$package"
-for tool in clang-14 libclang-rt-14-dev clang-tidy clang-format python3-pyatspi groff-base; do
+for tool in clang-14 libclang-rt-14-dev lld ninja-build clang-tidy clang-format python3-pyatspi groff-base; do
     has "$test" "$tool" || fail "the tests do not install $tool"
 done
 "$src/scripts/deps.sh" --print nonsense >/dev/null 2>&1 && fail "an unknown list is accepted"
