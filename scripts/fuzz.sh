@@ -93,8 +93,10 @@ fuzz_one() {
     local t="$1" exe="$build/tests/fuzz/fuzz_$1" findings="$build/findings/$1" log timeout=2
     mkdir -p "$findings"
     # Long runs call an input that takes 2 s a hang; the CI's short runs in the sanitizer build,
-    # on shared machines, allow 10.
+    # on shared machines, allow 10, and so may a long run beside other work (FUZZ_TIMEOUT=10),
+    # where a quick input can wait seconds for the processor.
     [ "$mode" = ci ] && timeout=10
+    timeout="${FUZZ_TIMEOUT:-$timeout}"
     local options=(-timeout=$timeout -report_slow_units=1 -rss_limit_mb=2048
         -artifact_prefix="$findings/")
     [ -f "$root/tests/fuzz/$t.dict" ] && options+=(-dict="$root/tests/fuzz/$t.dict")
@@ -108,15 +110,12 @@ fuzz_one() {
             { tail -n 20 "$findings/merge.log"; return 1; }
         return 0
     elif [ "$mode" = ci ]; then
-        # Each committed input once (given as a folder: inputs given one by one run without
-        # the time limit), then a short run from them into a corpus thrown away. The seed is
-        # fixed, so the run tries the same inputs each time, as far as the time allows: a
-        # failure here comes from a change, and finding new faults is the long runs' work.
-        echo "== fuzz_$t: replaying $(find "$seeds/$t" -type f | wc -l) inputs"
-        if ! "$exe" "${options[@]}" -runs=0 "$seeds/$t" > "$findings/replay.log" 2>&1; then
-            tail -n 40 "$findings/replay.log"
-            return 1
-        fi
+        # A short run from the committed inputs into a corpus thrown away. libFuzzer first runs
+        # every input of the corpus once, whatever the time limit, with the same checks as the
+        # fuzzing after it: that is the replay of the committed inputs. The seed is fixed, so
+        # the run then tries the same inputs each time, as far as the time allows: a failure
+        # here comes from a change, and finding new faults is the long runs' work.
+        echo "== fuzz_$t: $(find "$seeds/$t" -type f | wc -l) committed inputs, then $seconds s"
         local scratch result=0
         scratch="$(mktemp -d)"
         log="$findings/run.log"
