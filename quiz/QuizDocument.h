@@ -180,6 +180,9 @@ private:
     QString effectiveRecordText(int index) const;
     QString lineEnd(ByteSpan span) const;
     // Makes text, to stand from byte `begin` to `end`, read alone whatever its neighbours.
+    // The characters the bytes after (before) a position begin (end) with, if any.
+    QString textAfter(qsizetype at) const;
+    QString textBefore(qsizetype at) const;
     void keepApart(QString& text, qsizetype begin, qsizetype end) const;
     // Writes the raw question over question index's bytes.
     bool replace(int index, const Raw& raw, QString* error);

@@ -220,15 +220,35 @@ QString recordPairText(qint16 number, const QString& recordText, const QString& 
 
 } // namespace
 
+QString QuizDocument::textAfter(qsizetype at) const
+{
+    // NULs read as nothing: a run of them lies between the bytes and the next character.
+    for (qsizetype width = 8;; width *= 2) {
+        const qsizetype end = qMin(at + width, m_bytes.size());
+        QString text = decoded({at, end});
+        if (!text.isEmpty() || end == m_bytes.size())
+            return text;
+    }
+}
+
+QString QuizDocument::textBefore(qsizetype at) const
+{
+    for (qsizetype width = 8;; width *= 2) {
+        const qsizetype begin = qMax<qsizetype>(0, at - width);
+        QString text = decoded({begin, at});
+        if (!text.isEmpty() || begin == 0)
+            return text;
+    }
+}
+
 void QuizDocument::keepApart(QString& text, qsizetype begin, qsizetype end) const
 {
     // A lone CR before a LF would make one line end of two: the LF after the text becomes part
     // of the text's last line end, and an empty first item after a CR is written in quotes.
-    const QString next = decoded({end, qMin(end + 8, m_bytes.size())});
-    if (text.endsWith(u'\r') && next.startsWith(u'\n'))
+    // The LF or CR may lie beyond NULs, which the text does not hold.
+    if (text.endsWith(u'\r') && textAfter(end).startsWith(u'\n'))
         text += u'\n';
-    const QString before = decoded({qMax<qsizetype>(0, begin - 8), begin});
-    if (before.endsWith(u'\r') && text.startsWith(u'\n'))
+    if (text.startsWith(u'\n') && textBefore(begin).endsWith(u'\r'))
         text.prepend(QStringLiteral("\"\""));
 }
 

@@ -250,6 +250,11 @@ void TestDocument::singleFieldChange_data()
     QTest::newRow("line answer 5 added")
         << kLineQuiz << 0 << QuizField::Answer5 << QVariant("Cinque");
     QTest::newRow("line right") << kLineQuiz << 2 << QuizField::Right << QVariant(3);
+    // The next question starts after a comma, with NULs (which read as nothing) and a LF: the
+    // changed question, written with its own lone CRs, must not end in a CR that takes the LF.
+    QTest::newRow("line, NULs and a LF after a comma")
+        << QByteArray("Uno?\r\rA\rB\r#1,").append(QByteArray(12, '\0')).append("\n\nC\nD\n#2\n")
+        << 0 << QuizField::Answer1 << QVariant("Alfa");
     QTest::newRow("record question") << records << 0 << QuizField::Question << QVariant("Nuova?");
     QTest::newRow("record picture") << records << 1 << QuizField::Picture << QVariant("x.jpg");
     QTest::newRow("record no picture") << records << 2 << QuizField::Picture << QVariant("");
