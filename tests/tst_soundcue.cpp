@@ -76,6 +76,13 @@ void SoundCueTest::initTestCase()
     writeFile(path("tone.aiff"), fixture::toneAiff(1.0));
     writeFile(path("billions.aiff"), fixture::toneAiff(1.0, 0x7fffffff));
     m_cue = std::make_unique<SoundCue>();
+    // The output opens with the first sound played and stays open, as in the window: open it
+    // here, so that each test listens to a running output whatever ran before it (a file that
+    // opens nothing leaves an output that was never started silent and empty).
+    open(path("tone.wav"), "WaveAudio");
+    m_cue->setCommand("Play");
+    QCOMPARE_GE(heard(0), kAudible);
+    m_cue->setCommand("close");
 }
 
 void SoundCueTest::cleanupTestCase()
