@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace {
@@ -48,21 +50,26 @@ QString pictureProblem(const PictureCheck& check)
     return QString();
 }
 
-// What stands at a path where no regular file was found, in the words of the picture messages;
-// empty when nothing does.
+// What stands at a path where no regular file was found, as the media messages name it
+// ("è una pipe, non un file"); empty when nothing does.
 QString entryKind(const QString& path)
 {
     struct stat info = {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (path.isEmpty())
         return QString();
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return errno == ELOOP
+                   ? QStringLiteral("è un collegamento simbolico che rimanda a sé stesso")
+                   : QString();
+    }
     if (S_ISDIR(info.st_mode))
-        return QStringLiteral("una cartella");
+        return QStringLiteral("è una cartella, non un file");
     if (S_ISFIFO(info.st_mode))
-        return QStringLiteral("una pipe");
+        return QStringLiteral("è una pipe, non un file");
     if (S_ISSOCK(info.st_mode))
-        return QStringLiteral("un socket");
+        return QStringLiteral("è un socket, non un file");
     if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-        return QStringLiteral("un dispositivo");
+        return QStringLiteral("è un dispositivo, non un file");
     return QString();
 }
 
@@ -93,10 +100,17 @@ MediaLookup::Picture MediaLookup::lookUpPicture(const QString& written) const
         found.isEmpty() ? PictureCheck{} : checkPictureFile(found, PictureDepth::Decode);
     Picture picture;
     picture.size = check.size;
-    if (const QString problem = pictureProblem(check); !problem.isEmpty())
+    // An entry found that no file stands behind: a link that leads back to itself.
+    if (const QString kind = check.status == PictureStatus::Missing ? entryKind(found) : QString();
+        !kind.isEmpty()) {
+        picture.problem =
+            MediaProblem{Warn::PictureUnreadable,
+                         QStringLiteral("immagine non leggibile (%1): %2").arg(kind, written)};
+    } else if (const QString problem = pictureProblem(check); !problem.isEmpty()) {
         picture.problem = MediaProblem{
             check.status == PictureStatus::Missing ? Warn::PictureMissing : Warn::PictureUnreadable,
             QStringLiteral("%1: %2").arg(problem, written)};
+    }
     return picture;
 }
 
@@ -106,9 +120,8 @@ std::optional<MediaProblem> MediaLookup::lookUpSound(const QString& name) const
     if (found.isEmpty()) {
         const QString kind = entryKind(findQuizPathEntry(name, m_quizPath, QDir::currentPath()));
         if (!kind.isEmpty())
-            return MediaProblem{
-                Warn::SoundUnreadable,
-                QStringLiteral("suono non leggibile (è %1, non un file): %2").arg(kind, name)};
+            return MediaProblem{Warn::SoundUnreadable,
+                                QStringLiteral("suono non leggibile (%1): %2").arg(kind, name)};
         return MediaProblem{Warn::SoundMissing, QStringLiteral("suono non trovato: %1").arg(name)};
     }
     // Opened without waiting and read no further than the player reads a sound, so that a pipe

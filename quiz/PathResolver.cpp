@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -32,8 +33,10 @@ bool lookAt(const QString& path, struct stat* info, PathLookupCost* cost)
 bool isWanted(const QString& path, Wanted wanted, PathLookupCost* cost)
 {
     struct stat info = {};
-    if (!lookAt(path, &info, cost))
-        return false;
+    if (!lookAt(path, &info, cost)) {
+        // A link that leads back to itself is an entry too, though no file stands behind it.
+        return wanted == Wanted::AnyEntry && errno == ELOOP;
+    }
     return wanted == Wanted::AnyEntry || S_ISREG(info.st_mode);
 }
 

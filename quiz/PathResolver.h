@@ -31,7 +31,7 @@ QString resolveQuizPath(const QString& written, const QString& quizFile, const Q
                         PathLookupCost* cost = nullptr);
 
 // What the same lookup finds when any kind of entry counts, not only a regular file: for a
-// path that resolveQuizPath does not resolve, the folder, device or pipe that stands at its
-// place, so that a message can say what it is. Empty when nothing is there either.
+// path that resolveQuizPath does not resolve, the folder, device, pipe or link to itself that
+// stands at its place, so that a message can say what it is. Empty when nothing is there either.
 QString findQuizPathEntry(const QString& written, const QString& quizFile,
                           const QString& currentDir, PathLookupCost* cost = nullptr);

@@ -768,6 +768,10 @@ void TestCheck::picturesAsThePlayerShowsThem_data()
     QTest::newRow("folder") << "Foto"
                             << "immagine non leggibile (è una cartella, non un file): Foto"
                             << false;
+    QTest::newRow("link to itself")
+        << "giro.jpg"
+        << "immagine non leggibile (è un collegamento simbolico che rimanda a sé stesso): giro.jpg"
+        << false;
     QTest::newRow("JPEG of 20000 x 20000")
         << "enorme.jpg"
         << "immagine troppo grande da mostrare (20000 x 20000 pixel, oltre i 128 MB che il "
@@ -789,6 +793,7 @@ void TestCheck::picturesAsThePlayerShowsThem()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("foto"));
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("tubo.jpg")).constData(), 0600), 0);
+    QVERIFY(QFile::link("giro.jpg", dir.filePath("giro.jpg")));
     writeFile(dir.filePath("enorme.jpg"), jpegSaying(QSize(20000, 20000)));
     const QString png = writePatternPicture(dir.filePath("rotta.png"), QSize(300, 200));
     cutFile(png, QFileInfo(png).size() / 3);
@@ -820,18 +825,23 @@ void TestCheck::soundsNamedByKind_data()
                             << "suono non leggibile (è una cartella, non un file): suoni";
     QTest::newRow("device") << "/dev/zero"
                             << "suono non leggibile (è un dispositivo, non un file): /dev/zero";
+    QTest::newRow("link to itself")
+        << "giro.wav"
+        << "suono non leggibile (è un collegamento simbolico che rimanda a sé stesso): giro.wav";
     QTest::newRow("missing") << "manca.wav"
                              << "suono non trovato: manca.wav";
 }
 
 void TestCheck::soundsNamedByKind()
 {
-    // A sound path that finds no file but a pipe, folder or device says so, as a picture's does.
+    // A sound path that finds no file but a pipe, folder, device or a link to itself says so, as
+    // a picture's does.
     QFETCH(QString, sound);
     QFETCH(QString, warning);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("suoni"));
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("tubo.wav")).constData(), 0600), 0);
+    QVERIFY(QFile::link("giro.wav", dir.filePath("giro.wav")));
     RecordText r;
     r.sound = sound;
     const QString quiz = writeFile(dir.filePath("q.vlm"), recordQuiz({{"1", r.text()}}));

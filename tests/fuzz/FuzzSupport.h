@@ -81,7 +81,7 @@ inline void fuzzFixFonts(const QString& folder)
 
 // Entries below root that stand where a picture is looked for but are no file to read: a named
 // pipe (opening it would wait for a writer for ever), a link to /dev/zero (reading it never
-// ends) and a link to nothing.
+// ends), a link to nothing and a link to itself.
 inline void fuzzMakeOddEntries(const QString& root, const QString& folder)
 {
     const QString dir = QDir(root).filePath(folder);
@@ -90,4 +90,5 @@ inline void fuzzMakeOddEntries(const QString& root, const QString& folder)
                 0);
     FUZZ_EXPECT(QFile::link(QStringLiteral("/dev/zero"), dir + QStringLiteral("/zero.jpg")));
     FUZZ_EXPECT(QFile::link(QStringLiteral("nessuno"), dir + QStringLiteral("/rotto.jpg")));
+    FUZZ_EXPECT(QFile::link(QStringLiteral("giro.jpg"), dir + QStringLiteral("/giro.jpg")));
 }

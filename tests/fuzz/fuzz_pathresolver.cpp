@@ -10,7 +10,8 @@
 //   root/quiz/quiz.vlm  root/quiz/cane.jpg  root/quiz/Cane.JPG/ (a folder)
 //   root/quiz/Immagini/{gatto.bmp,Sub/pesce.bmp}  root/quiz/immagini/{Gatto.BMP,sub/}
 //   root/quiz/IMMAGINI/  root/quiz/Suoni/Campana.WAV  root/quiz/su -> ..
-//   root/quiz/immagini/{tubo.bmp (a named pipe),zero.jpg -> /dev/zero,rotto.jpg -> nothing}
+//   root/quiz/immagini/{tubo.bmp (a named pipe),zero.jpg -> /dev/zero,rotto.jpg -> nothing,
+//                       giro.jpg -> giro.jpg}
 //   root/quiz/catena/d/d/…/d/y.bmp (a chain of 64 folders)
 //   root/quiz/largo/f0000.jpg … f1999.jpg (a wide folder)
 
@@ -114,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // entry that is there.
     PathLookupCost entryCost;
     const QString entry = findQuizPathEntry(written, tree.quizFile, tree.cwd, &entryCost);
-    FUZZ_EXPECT(entry.isEmpty() || QFileInfo(entry).exists());
+    // A link to itself is an entry, though nothing stands behind it.
+    FUZZ_EXPECT(entry.isEmpty() || QFileInfo(entry).exists() || QFileInfo(entry).isSymLink());
     FUZZ_EXPECT(found.isEmpty() || !entry.isEmpty());
     if (tree.keepsInside(written))
         FUZZ_EXPECT(entryCost.folderListings <= mostListings(tree, written));
