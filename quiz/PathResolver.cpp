@@ -34,8 +34,11 @@ bool isWanted(const QString& path, Wanted wanted, PathLookupCost* cost)
 {
     struct stat info = {};
     if (!lookAt(path, &info, cost)) {
-        // A link that leads back to itself is an entry too, though no file stands behind it.
-        return wanted == Wanted::AnyEntry && errno == ELOOP;
+        // A link that leads back to itself is an entry too, though no file stands behind it;
+        // a path through such a link is not.
+        struct stat link = {};
+        return wanted == Wanted::AnyEntry && errno == ELOOP &&
+               ::lstat(fileNameBytes(path).constData(), &link) == 0 && S_ISLNK(link.st_mode);
     }
     return wanted == Wanted::AnyEntry || S_ISREG(info.st_mode);
 }
