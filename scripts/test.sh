@@ -16,20 +16,25 @@ step "$root/scripts/deps.sh" test
 # The unit and widget tests are built and run once, in the sanitizer build below: build/ holds
 # what the end-to-end and package tests drive, as it ships.
 step "$root/scripts/build.sh" -DBUILD_TESTING=ON -DVELMO_UNIT_TESTS=OFF
-# The source checks run beside the tests: the end-to-end tests spend most of their time waiting
-# for the window, and the checks need only the build's compile_commands.json.
+# The source checks run at a lower priority beside the tests and the sanitizer build: the
+# end-to-end tests spend most of their time waiting for the window, the sanitizer build waits at
+# each link and precompiled header, and the checks need only build/'s compile_commands.json.
+# Their output is printed once they are done, before the fuzz step.
 lint_log="$(mktemp)"
 trap 'rm -f "$lint_log"' EXIT
 step nice "$root/scripts/lint.sh" >"$lint_log" 2>&1 &
 lint=$!
+lint_done() {
+    local status=0
+    wait "$lint" || status=$?
+    cat "$lint_log"
+    return $status
+}
 (
     cd "$root/build"
     export QT_QPA_PLATFORM=offscreen
     step ctest --output-on-failure --timeout 300 -j "$(nproc)"
-) || { wait "$lint" || true; cat "$lint_log"; exit 1; }
-lint_status=0
-wait "$lint" || lint_status=$?
-cat "$lint_log"
-[ "$lint_status" -eq 0 ] || exit "$lint_status"
-step "$root/scripts/sanitize.sh"
+) || { lint_done || true; exit 1; }
+step "$root/scripts/sanitize.sh" || { lint_done || true; exit 1; }
+lint_done
 step "$root/scripts/fuzz.sh" --ci
