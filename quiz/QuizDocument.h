@@ -179,10 +179,10 @@ private:
     // The record text question `index` plays with, its judging letter written out.
     QString effectiveRecordText(int index) const;
     QString lineEnd(ByteSpan span) const;
-    // Makes text, to stand from byte `begin` to `end`, read alone whatever its neighbours.
-    // The characters the bytes after (before) a position begin (end) with, if any.
+    // The characters the bytes after (before) a position begin (end) with, past any NULs.
     QString textAfter(qsizetype at) const;
     QString textBefore(qsizetype at) const;
+    // Makes text, to stand from byte `begin` to `end`, read alone whatever its neighbours.
     void keepApart(QString& text, qsizetype begin, qsizetype end) const;
     // Writes the raw question over question index's bytes.
     bool replace(int index, const Raw& raw, QString* error);
