@@ -4,10 +4,15 @@
 
 #include <QImageReader>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QtEndian>
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+
+#include <dlfcn.h>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -24,12 +29,24 @@ constexpr qint64 kLargestPictureFile = qint64(256) * 1024 * 1024;
 // The decoders' own messages ("libpng warning: iCCP: known incorrect sRGB profile") say nothing
 // the program does not say itself: while a picture is read they go to the category
 // velmo.picture.decoder (quiet unless QT_LOGGING_RULES turns it on) instead of the standard
-// error. Pictures are read on one thread at a time, the window's or the checker's.
+// error. The editor reads pictures on its window's thread and on the threads that check the
+// whole file, so readings overlap: the handler is installed by the first reading and put back
+// by the last.
 class DecoderMessages
 {
 public:
-    DecoderMessages() { s_previous = qInstallMessageHandler(&DecoderMessages::handle); }
-    ~DecoderMessages() { qInstallMessageHandler(s_previous); }
+    DecoderMessages()
+    {
+        const QMutexLocker lock(&s_mutex);
+        if (s_readings++ == 0)
+            s_previous = qInstallMessageHandler(&DecoderMessages::handle);
+    }
+    ~DecoderMessages()
+    {
+        const QMutexLocker lock(&s_mutex);
+        if (--s_readings == 0)
+            qInstallMessageHandler(s_previous.load());
+    }
     DecoderMessages(const DecoderMessages&) = delete;
     DecoderMessages& operator=(const DecoderMessages&) = delete;
 
@@ -40,17 +57,43 @@ private:
                              message.startsWith(u"QImageIOHandler") ||
                              message.startsWith(u"QBmpHandler") ||
                              message.startsWith(u"QGifHandler");
-        if (!decoder || qstrcmp(context.category, lcPictureDecoder().categoryName()) == 0) {
-            if (s_previous)
-                s_previous(type, context, message);
-            else
-                qt_message_output(type, context, message);
-            return;
+        if (!decoder) {
+            pass(type, context, message);
+        } else if (lcPictureDecoder().isWarningEnabled()) {
+            // Passed on as the category's own warning: a message logged from inside a handler
+            // would go straight to the standard error.
+            const QMessageLogContext decoderContext(context.file, context.line, context.function,
+                                                    lcPictureDecoder().categoryName());
+            pass(QtWarningMsg, decoderContext, message);
         }
-        qCWarning(lcPictureDecoder).noquote() << message;
     }
-    static inline QtMessageHandler s_previous = nullptr;
+    static void pass(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (const QtMessageHandler previous = s_previous.load())
+            previous(type, context, message);
+        else
+            qt_message_output(type, context, message);
+    }
+    static inline QMutex s_mutex;
+    static inline int s_readings = 0;
+    static inline std::atomic<QtMessageHandler> s_previous = nullptr;
 };
+
+// libpng's error and warning functions.
+using PngMessage = void (*)(void* png, const char* message);
+
+// libpng's own error function writes why it gave up on a picture ("libpng error: IDAT: invalid
+// distance too far back") to the standard error, and Qt's PNG reader keeps it. This one says it
+// in the decoders' category instead, then returns to the reader as libpng's own does.
+[[noreturn]] void pngError(void* png, const char* message)
+{
+    qCWarning(lcPictureDecoder, "libpng error: %s", message);
+    using Jump = void (*)(void*, int);
+    static const auto jump = reinterpret_cast<Jump>(dlsym(RTLD_DEFAULT, "png_longjmp"));
+    if (jump)
+        jump(png, 1);
+    std::abort(); // only libpng calls this, so png_longjmp is there
+}
 
 // Opens path as a picture file is read: see LimitedFile. The status says why it cannot be read.
 PictureStatus openPicture(LimitedFile& file, const QString& path)
@@ -366,4 +409,15 @@ QImage PictureFile::read(QRect part)
     reader.setDecideFormatFromContent(true);
     reader.setClipRect(part);
     return reader.read();
+}
+
+// Qt's PNG reader gives libpng its message functions with this call, leaving the error function
+// libpng's own (a null one). The program's definition comes before libpng's in the dynamic
+// lookup (the link exports it): it passes the call on with pngError in place of the default.
+extern "C" void png_set_error_fn(void* png, void* data, PngMessage error, PngMessage warning)
+{
+    using Set = void (*)(void*, void*, PngMessage, PngMessage);
+    static const auto set = reinterpret_cast<Set>(dlsym(RTLD_NEXT, "png_set_error_fn"));
+    if (set)
+        set(png, data, error ? error : pngError, warning);
 }

@@ -196,6 +196,10 @@ void TestHostile::openedByPlayerAndChecker_data()
     QTest::newRow("picture that makes libpng warn")
         << big + "png_warning.vlm"
         << "" << none << "Che cosa mostra la foto?" << true << "" << 1 << 0 << none << none;
+    QTest::newRow("picture that libpng gives up on")
+        << big + "png_error.vlm"
+        << "" << none << "Che cosa mostra la foto?" << false << "" << 1 << 1
+        << QStringList{"2:immagine danneggiata (il riquadro resterà vuoto): chunk.png"} << none;
     QTest::newRow("symbolic link loop")
         << big + "loop.vlm"
         << ""

@@ -3,11 +3,18 @@
 #include "tests/support/RecordQuiz.h"
 #include "tests/support/TestFiles.h"
 
+#include <QBuffer>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -29,6 +36,7 @@ private slots:
     void refusedAsAWholeDecode();
     void checkedAsTheWindowLoads_data();
     void checkedAsTheWindowLoads();
+    void decoderMessagesKeptToTheirCategory();
 
 private:
     WidgetScreen& screen() const { return m_form->quizScreen(); }
@@ -324,6 +332,78 @@ void TestPicture::checkedAsTheWindowLoads()
         screen().setVisible(Control::Picture1, true);
         QVERIFY(!picture()->pixmap().isNull());
     }
+}
+
+namespace {
+
+// The messages a handler was given, as "category: text".
+QMutex heardLock;
+QStringList heard;
+
+void hear(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    const QMutexLocker lock(&heardLock);
+    heard << QString::fromLatin1(context.category) + QStringLiteral(": ") + message;
+}
+
+// A small PNG with a chunk of the given type and checksum after its header.
+QByteArray pngWithChunk(const QByteArray& type, const QByteArray& data, const QByteArray& crc)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(16, 16, QImage::Format_RGB32).save(&buffer, "PNG");
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(data.size()), chunk.data());
+    png.insert(8 + 25, chunk + type + data + crc); // after the signature and the header chunk
+    return png;
+}
+
+} // namespace
+
+// What the decoders say about a picture (libpng's warnings, and why it gives up on one) goes
+// to the category velmo.picture.decoder and nowhere else, also while pictures are read on
+// several threads at once, as the editor reads them; the program's own messages still reach
+// the handler that was there before.
+void TestPicture::decoderMessagesKeptToTheirCategory()
+{
+    const QString warns =
+        writeFile(m_dir.filePath("warns.png"),
+                  pngWithChunk("tEXt", QByteArray("Title\0Oca", 9), "\xde\xad\xbe\xef"));
+    const QString fails =
+        writeFile(m_dir.filePath("fails.png"), pngWithChunk("I\xc2GI", {}, "\0\0\0\0"));
+    heard.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("velmo.picture.decoder.warning=true"));
+    const QtMessageHandler before = qInstallMessageHandler(hear);
+
+    std::atomic<int> wrong = 0;
+    std::vector<std::unique_ptr<QThread>> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back(QThread::create([&] {
+            for (int i = 0; i < 50; ++i) {
+                if (checkPictureFile(warns, PictureDepth::Decode).status != PictureStatus::Shown)
+                    ++wrong;
+                if (checkPictureFile(fails, PictureDepth::Decode).status != PictureStatus::Damaged)
+                    ++wrong;
+            }
+        }));
+        readers.back()->start();
+    }
+    for (const auto& reader : readers)
+        reader->wait();
+    qWarning("nota del programma");
+
+    const QtMessageHandler after = qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(after == &hear);
+    QCOMPARE(wrong.load(), 0);
+    const QString decoder = QStringLiteral("velmo.picture.decoder: ");
+    QVERIFY2(heard.contains(decoder + QStringLiteral("libpng warning: tEXt: CRC error")),
+             qPrintable(heard.mid(0, 5).join(u'\n')));
+    QVERIFY2(heard.contains(decoder + QStringLiteral("libpng error: I[C2]GI: invalid chunk type")),
+             qPrintable(heard.mid(0, 5).join(u'\n')));
+    QCOMPARE(heard.filter(decoder).size(), heard.size() - 1);
+    QCOMPARE(heard.last(), QStringLiteral("default: nota del programma"));
 }
 
 QTEST_MAIN(TestPicture)

@@ -255,6 +255,11 @@ void writeLargeHostileFiles(const QString& folder)
     writeFile(at(folder, "crc.png"), png);
     writeFile(at(folder, "png_warning.vlm"),
               "Che cosa mostra la foto?\r\n#crc.png\r\nUn gatto\r\nUn cane\r\n#1\r\n");
+    // A PNG whose second chunk's type is not four letters: libpng gives up on it, and says why.
+    png.replace(8 + 25 + 4, 4, "I\xc2GI");
+    writeFile(at(folder, "chunk.png"), png);
+    writeFile(at(folder, "png_error.vlm"),
+              "Che cosa mostra la foto?\r\n#chunk.png\r\nUn gatto\r\nUn cane\r\n#1\r\n");
 
     // A link that leads to itself.
     if (!QFileInfo(at(folder, "loop.vlm")).isSymLink() &&
