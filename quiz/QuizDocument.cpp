@@ -98,6 +98,7 @@ bool isAscii(const QByteArray& bytes)
 void QuizDocument::reindex()
 {
     m_questions.clear();
+    m_sources.clear();
     m_unplayed.clear();
     m_trailing = {};
     QuizChannel channel;
@@ -262,22 +263,38 @@ bool QuizDocument::inherits(int index) const
     return r.recordText.isEmpty() || !isJudgeMode(modeLetter(r.recordText));
 }
 
+QuizDocument::Sources QuizDocument::sources(int index) const
+{
+    // Worked out in file order, once for each question since the bytes were read: a question
+    // takes over from the last one before it that has the value, which may be the first
+    // question of the file, so walking back from each question would read the whole file for
+    // each one.
+    for (auto i = int(m_sources.size()); i <= index; ++i) {
+        const Sources before = i > 0 ? m_sources.at(i - 1) : Sources{};
+        const Raw r = raw(i);
+        Sources here = before;
+        if (m_format == QuizFormat::Line) {
+            if (r.marked)
+                here.marker = i;
+        } else if (!r.recordText.isEmpty()) {
+            here.text = i;
+            if (isJudgeMode(modeLetter(r.recordText)))
+                here.mode = i;
+        }
+        m_sources.append(here);
+    }
+    return m_sources.at(index);
+}
+
 QString QuizDocument::effectiveRecordText(int index) const
 {
-    int own = index;
-    QString text;
-    for (; own >= 0; --own) {
-        text = raw(own).recordText;
-        if (!text.isEmpty())
-            break;
-    }
-    if (text.isEmpty())
-        return text;
-    for (int j = own; j >= 0 && !isJudgeMode(modeLetter(text)); --j) {
-        const QString earlier = raw(j).recordText;
-        if (!earlier.isEmpty() && isJudgeMode(modeLetter(earlier)))
-            text.replace(RecordFields::judgeMode.offset, 1, modeLetter(earlier).toString());
-    }
+    const Sources from = sources(index);
+    if (from.text < 0)
+        return QString();
+    QString text = raw(from.text).recordText;
+    if (from.mode >= 0 && from.mode != from.text)
+        text.replace(RecordFields::judgeMode.offset, 1,
+                     modeLetter(raw(from.mode).recordText).toString());
     return text;
 }
 
@@ -294,13 +311,8 @@ QuizQuestion QuizDocument::question(int index) const
         shape.marked = r.marked;
         for (int i = 0; i < shape.answerCount(); ++i)
             q.answers.append(r.lines.value(kFirstAnswerLine - 1 + i));
-        for (int j = index; j >= 0; --j) {
-            const Raw earlier = j == index ? r : raw(j);
-            if (earlier.marked) {
-                q.right = markerDigit(earlier.lines.constLast());
-                break;
-            }
-        }
+        if (const int marker = sources(index).marker; marker >= 0)
+            q.right = markerDigit((marker == index ? r : raw(marker)).lines.constLast());
         return q;
     }
 

@@ -176,6 +176,16 @@ private:
     QString decoded(ByteSpan span) const;
     Raw raw(int index) const;
     bool inherits(int index) const;
+    // Where question `index` takes its values from: the question whose record text it plays
+    // (itself, or the one an empty record repeats), the record whose judging letter holds for
+    // it, and the block whose marker line names its right answer; -1 for none.
+    struct Sources
+    {
+        int text = -1;
+        int mode = -1;
+        int marker = -1;
+    };
+    Sources sources(int index) const;
     // The record text question `index` plays with, its judging letter written out.
     QString effectiveRecordText(int index) const;
     QString lineEnd(ByteSpan span) const;
@@ -210,6 +220,9 @@ private:
     qsizetype m_appendAt = 0; // where a new question goes
     bool m_hasItems = false;  // false for a file without a single item
     QList<DocumentNote> m_notes;
+    // sources() of the questions from the first on, as far as they were asked for since the
+    // bytes were last read: a const document is not to be read from two threads at once.
+    mutable QList<Sources> m_sources;
 };
 
 // Why `text` cannot be an item of a quiz file written by a document, naming the question and the

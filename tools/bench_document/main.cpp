@@ -67,6 +67,15 @@ int main(int argc, char* argv_[])
     const QByteArray outA = dir.filePath(QStringLiteral("a.vlm")).toLocal8Bit();
     const QByteArray outB = dir.filePath(QStringLiteral("b.vlm")).toLocal8Bit();
     const QByteArray outC = dir.filePath(QStringLiteral("c.vlm")).toLocal8Bit();
+    // The same questions with the judging letter written once, in record 1: every other
+    // question takes it over from the first.
+    const QString onceIn = dir.filePath(QStringLiteral("una-lettera.vlm"));
+    QFile once(onceIn);
+    if (!once.open(QIODevice::WriteOnly) ||
+        once.write(recordQuizBytes(32767, true)) != bytes.size())
+        return 2;
+    once.close();
+    const QByteArray oncePath = onceIn.toLocal8Bit();
 
     bench::Figure time(QStringLiteral("read and write back %1 records (%2 MB), wall time")
                            .arg(32767)
@@ -79,6 +88,9 @@ int main(int argc, char* argv_[])
     bench::Figure all(QStringLiteral("the same, every question's fields read too, wall time"),
                       QStringLiteral("velmo document"), QStringLiteral("plain script"),
                       QStringLiteral("ms"));
+    bench::Figure taken(QStringLiteral("the same, the judging letter in record 1 alone"),
+                        QStringLiteral("velmo document"), QStringLiteral("plain script"),
+                        QStringLiteral("ms"));
     // Memory per further byte of file: the peak with the whole file less the peak with half of
     // it, over the bytes between them (what the program and Qt hold anyway cancels out).
     const QString halfIn = dir.filePath(QStringLiteral("meta.vlm"));
@@ -97,7 +109,10 @@ int main(int argc, char* argv_[])
             bench::runProcess(argv({QByteArray("python3"), script, inPath, outB}));
         const bench::ProcessRun c =
             bench::runProcess(argv({self, QByteArray("--roundtrip-all"), inPath, outC}));
-        if (!a.exited || a.exitCode != 0 || !b.exited || b.exitCode != 0 || c.exitCode != 0) {
+        const bench::ProcessRun d =
+            bench::runProcess(argv({self, QByteArray("--roundtrip-all"), oncePath, outC}));
+        if (!a.exited || a.exitCode != 0 || !b.exited || b.exitCode != 0 || c.exitCode != 0 ||
+            d.exitCode != 0) {
             std::fprintf(stderr, "a round failed\n");
             return 1;
         }
@@ -107,6 +122,8 @@ int main(int argc, char* argv_[])
         memory.baseline.push_back(b.peakMiB);
         all.velmo.push_back(c.seconds * 1000);
         all.baseline.push_back(b.seconds * 1000);
+        taken.velmo.push_back(d.seconds * 1000);
+        taken.baseline.push_back(b.seconds * 1000);
         const bench::ProcessRun h =
             bench::runProcess(argv({self, QByteArray("--roundtrip"), halfPath, outC}));
         bytesHeld.push_back((a.peakMiB - h.peakMiB) * 1024 * 1024 /
@@ -117,6 +134,7 @@ int main(int argc, char* argv_[])
     bench::print(time);
     bench::print(memory);
     bench::print(all);
+    bench::print(taken);
     bench::printAgainstLimit(QStringLiteral("peak memory of the read and write per further "
                                             "byte of file"),
                              QStringLiteral("bytes"), bytesHeld, 3);
