@@ -292,6 +292,7 @@ bool QuizDocument::replace(int index, const Raw& raw, QString* error)
                       .arg(index + 1)});
     }
     const QuizTextEncoding encoding = m_writeEncoding;
+    const int questions = questionCount();
     m_bytes.replace(entry.bytes.begin, entry.bytes.size(), *bytes);
     reindex();
     // The first bytes tell the encoding and the first item the format: a file that would read
@@ -300,6 +301,17 @@ bool QuizDocument::replace(int index, const Raw& raw, QString* error)
         *error = refusal(index + 1, QStringLiteral("testo"),
                          QStringLiteral("riscritta, la domanda farebbe leggere il file in un "
                                         "altro modo (codifica o formato)"));
+        return restore(before);
+    }
+    // Nor is one whose question, rewritten, would read as more or fewer questions: in a file
+    // whose bytes were kept apart by NULs, its first character can be taken for the mark of the
+    // encoding once the NULs are gone, and the quote after it then opens an item to the end.
+    if (questionCount() != questions) {
+        *error = refusal(index + 1, QStringLiteral("testo"),
+                         QStringLiteral("riscritta, la domanda farebbe leggere il file in un "
+                                        "altro modo (%1 domande invece di %2)")
+                             .arg(questionCount())
+                             .arg(questions));
         return restore(before);
     }
     return true;

@@ -414,6 +414,14 @@ void TestDocument::refusals_data()
         << QuizField::Question << QVariant("Nuova?")
         << QStringLiteral("Domanda 2, testo della domanda: è un record vuoto e ripeterebbe la "
                           "domanda 1 cambiata");
+    // The NUL keeps the second byte-order mark a character of the question; rewritten without
+    // it, the mark would be dropped as the encoding's and the quote after it open an item that
+    // runs to the end of the file.
+    QTest::newRow("byte-order mark kept apart by a NUL")
+        << QByteArray("\xEF\xBB\xBF\0\xEF\xBB\xBF\"Uno?\r\n\r\nA\r\nB\r\n#1\r\n", 26) << 0
+        << QuizField::Right << QVariant(2)
+        << QStringLiteral("Domanda 1, testo: riscritta, la domanda farebbe leggere il file in un "
+                          "altro modo (0 domande invece di 1)");
     QTest::newRow("one-character first line")
         << kLineQuiz << 0 << QuizField::Question << QVariant("?")
         << QStringLiteral("Domanda 1, testo della domanda: un testo di un solo carattere sulla "
