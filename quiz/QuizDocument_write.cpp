@@ -268,6 +268,16 @@ bool QuizDocument::replace(int index, const Raw& raw, QString* error)
     QString text = m_format == QuizFormat::Line ? lineBlockText(raw.lines, eol)
                                                 : recordPairText(raw.number, raw.recordText, eol);
     keepApart(text, entry.bytes.begin, entry.bytes.end);
+    // A byte-order mark that begins the file's text is taken for the encoding's and dropped. A
+    // question can begin with one only where NULs before it, which are not written back, kept
+    // it a character: written, the question would read otherwise.
+    if (text.startsWith(QChar(0xFEFF)) && textBefore(entry.bytes.begin).isEmpty()) {
+        *error = refusal(index + 1, QStringLiteral("testo"),
+                         QStringLiteral("riscritta, la domanda farebbe leggere il file in un "
+                                        "altro modo (il suo primo carattere, U+FEFF, si "
+                                        "leggerebbe come il segno della codifica)"));
+        return false;
+    }
     const std::optional<QByteArray> bytes = encoded(text, index + 1, error);
     if (!bytes)
         return false;
@@ -303,9 +313,7 @@ bool QuizDocument::replace(int index, const Raw& raw, QString* error)
                                         "altro modo (codifica o formato)"));
         return restore(before);
     }
-    // Nor is one whose question, rewritten, would read as more or fewer questions: in a file
-    // whose bytes were kept apart by NULs, its first character can be taken for the mark of the
-    // encoding once the NULs are gone, and the quote after it then opens an item to the end.
+    // Nor is one whose question, rewritten, would read as more or fewer questions.
     if (questionCount() != questions) {
         *error = refusal(index + 1, QStringLiteral("testo"),
                          QStringLiteral("riscritta, la domanda farebbe leggere il file in un "

@@ -421,7 +421,8 @@ void TestDocument::refusals_data()
         << QByteArray("\xEF\xBB\xBF\0\xEF\xBB\xBF\"Uno?\r\n\r\nA\r\nB\r\n#1\r\n", 26) << 0
         << QuizField::Right << QVariant(2)
         << QStringLiteral("Domanda 1, testo: riscritta, la domanda farebbe leggere il file in un "
-                          "altro modo (0 domande invece di 1)");
+                          "altro modo (il suo primo carattere, U+FEFF, si leggerebbe come il "
+                          "segno della codifica)");
     QTest::newRow("one-character first line")
         << kLineQuiz << 0 << QuizField::Question << QVariant("?")
         << QStringLiteral("Domanda 1, testo della domanda: un testo di un solo carattere sulla "
