@@ -3,7 +3,6 @@
 #include "tests/support/RecordQuiz.h"
 #include "tests/support/TestFiles.h"
 
-#include <QBuffer>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
@@ -346,19 +345,6 @@ void hear(QtMsgType, const QMessageLogContext& context, const QString& message)
     heard << QString::fromLatin1(context.category) + QStringLiteral(": ") + message;
 }
 
-// A small PNG with a chunk of the given type and checksum after its header.
-QByteArray pngWithChunk(const QByteArray& type, const QByteArray& data, const QByteArray& crc)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(16, 16, QImage::Format_RGB32).save(&buffer, "PNG");
-    QByteArray chunk(4, '\0');
-    qToBigEndian(quint32(data.size()), chunk.data());
-    png.insert(8 + 25, chunk + type + data + crc); // after the signature and the header chunk
-    return png;
-}
-
 } // namespace
 
 // What the decoders say about a picture (libpng's warnings, and why it gives up on one) goes
@@ -371,7 +357,7 @@ void TestPicture::decoderMessagesKeptToTheirCategory()
         writeFile(m_dir.filePath("warns.png"),
                   pngWithChunk("tEXt", QByteArray("Title\0Oca", 9), "\xde\xad\xbe\xef"));
     const QString fails =
-        writeFile(m_dir.filePath("fails.png"), pngWithChunk("I\xc2GI", {}, "\0\0\0\0"));
+        writeFile(m_dir.filePath("fails.png"), pngWithChunk("I\xc2GI", {}, QByteArray(4, '\0')));
     heard.clear();
     QLoggingCategory::setFilterRules(QStringLiteral("velmo.picture.decoder.warning=true"));
     const QtMessageHandler before = qInstallMessageHandler(hear);

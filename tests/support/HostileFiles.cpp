@@ -4,9 +4,7 @@
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TestFiles.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QStringEncoder>
 
 #include <utility>
@@ -246,18 +244,12 @@ void writeLargeHostileFiles(const QString& folder)
 
     // A PNG with a text chunk whose checksum is wrong: libpng warns about it and shows the
     // picture, and its warning is the library's to keep.
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(32, 32, QImage::Format_RGB32).save(&buffer, "PNG");
-    const QByteArray text = QByteArray("\0\0\0\x09tEXtTitle\0Oca", 4 + 4 + 9) + "\xde\xad\xbe\xef";
-    png.insert(8 + 25, text); // after the signature and the header chunk
-    writeFile(at(folder, "crc.png"), png);
+    writeFile(at(folder, "crc.png"),
+              pngWithChunk("tEXt", QByteArray("Title\0Oca", 9), "\xde\xad\xbe\xef"));
     writeFile(at(folder, "png_warning.vlm"),
               "Che cosa mostra la foto?\r\n#crc.png\r\nUn gatto\r\nUn cane\r\n#1\r\n");
     // A PNG whose second chunk's type is not four letters: libpng gives up on it, and says why.
-    png.replace(8 + 25 + 4, 4, "I\xc2GI");
-    writeFile(at(folder, "chunk.png"), png);
+    writeFile(at(folder, "chunk.png"), pngWithChunk("I\xc2GI", {}, QByteArray(4, '\0')));
     writeFile(at(folder, "png_error.vlm"),
               "Che cosa mostra la foto?\r\n#chunk.png\r\nUn gatto\r\nUn cane\r\n#1\r\n");
 

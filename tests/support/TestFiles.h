@@ -103,6 +103,24 @@ inline quint32 crc32Of(QByteArrayView bytes)
     return ~crc;
 }
 
+// A small PNG with a chunk of the given type, data and checksum after its header chunk: a
+// text chunk with a wrong checksum makes libpng warn, a type that is not letters makes it give up.
+inline QByteArray pngWithChunk(const QByteArray& type, const QByteArray& data,
+                               const QByteArray& crc)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    if (!image.save(&buffer, "png"))
+        qFatal("cannot write a PNG");
+    QByteArray bytes = buffer.data();
+    QByteArray length(4, '\0');
+    qToBigEndian(quint32(data.size()), length.data());
+    bytes.insert(8 + 25, length + type + data + crc); // after the signature and the header chunk
+    return bytes;
+}
+
 // A PNG whose header gives another size than its data has (8 x 8 pixels): a colour picture of
 // 20000 x 20000 pixels in a few hundred bytes, which reads as far as its header.
 inline QByteArray pngSaying(QSize size)
