@@ -58,9 +58,10 @@ class TestEditorMedia : public QObject
     Q_OBJECT
 
     QTemporaryDir m_scratch;
-    QString m_quizDir;   // the quiz and what lies beside it
-    QString m_elsewhere; // outside the quiz's folder
-    QStringList m_asked; // the copy questions asked
+    QString m_quizDir;     // the quiz and what lies beside it
+    QString m_elsewhere;   // outside the quiz's folder
+    QStringList m_asked;   // the copy questions asked
+    QStringList m_reasons; // the reason given with each
 
     // A window on a new quiz of `format` with one question, saved as quiz.vlm in m_quizDir,
     // answering every question as told.
@@ -76,7 +77,7 @@ class TestEditorMedia : public QObject
         window.mediaDialogs().askSaveFirst = [] { return true; };
         window.mediaDialogs().askCopy = [this, copy](const QString& problem, const QString& name) {
             m_asked << name;
-            Q_UNUSED(problem);
+            m_reasons << problem;
             return copy;
         };
         QVERIFY(window.newQuiz(format));
@@ -111,6 +112,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_quizDir + QStringLiteral("/Foto/Gite")));
         QVERIFY(QDir().mkpath(m_elsewhere));
         m_asked.clear();
+        m_reasons.clear();
     }
 
     // Where a chosen file lands and what the field writes: the player's lookup finds the very
@@ -166,13 +168,14 @@ private slots:
         const int steps = window.undoStack().count();
         choose(window, field, chosen);
 
+        QVERIFY2(m_asked == (copied.isEmpty() ? QStringList() : QStringList{written}),
+                 qPrintable(m_asked.join(u',') + QStringLiteral(": ") + m_reasons.join(u',')));
         QCOMPARE(window.form().textField(field)->text(), written);
         const QuizQuestion q = window.document().question(0);
         QCOMPARE(field == QuizField::Picture ? q.picture.value_or(QString())
                                              : q.sound.value_or(QString()),
                  written);
         QCOMPARE(window.undoStack().count(), steps + 1);
-        QCOMPARE(m_asked, copied.isEmpty() ? QStringList() : QStringList{written});
         if (!copied.isEmpty())
             QCOMPARE(window.statusBar()->currentMessage(),
                      QStringLiteral("Copiato accanto al quiz come «%1».").arg(written));
