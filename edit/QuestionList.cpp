@@ -1,5 +1,6 @@
 #include "edit/QuestionList.h"
 
+#include "display/CaptionText.h"
 #include "quiz/QuizDocument.h"
 
 QuestionListModel::QuestionListModel(const QuizDocument& document, QObject* parent)
@@ -32,7 +33,7 @@ QVariant QuestionListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const QuizQuestion q = m_document.question(row);
-        QString text = q.question.simplified();
+        QString text = shownCaption(q.question).text.simplified();
         if (text.size() > 60)
             text = text.left(59) + u'…';
         QString marks;
@@ -51,7 +52,7 @@ QVariant QuestionListModel::data(const QModelIndex& index, int role) const
         return warning.isEmpty() ? QVariant() : QVariant(warning);
     }
     case kTextRole:
-        return m_document.question(row).question;
+        return shownCaption(m_document.question(row).question).text;
     default:
         return QVariant();
     }

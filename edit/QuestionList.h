@@ -15,7 +15,7 @@ class QuestionListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    static constexpr int kTextRole = Qt::UserRole + 1; // the whole question text
+    static constexpr int kTextRole = Qt::UserRole + 1; // the whole question as shown
 
     explicit QuestionListModel(const QuizDocument& document, QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

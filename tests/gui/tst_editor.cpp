@@ -367,6 +367,7 @@ private slots:
     void filter()
     {
         EditorWindow window;
+        showActive(window);
         QVERIFY(window.openFile(copyOf(m_dir, QStringLiteral("storia.vlm"))));
         QCOMPARE(window.list().model()->rowCount(), 6);
         window.filter().setText(QStringLiteral("italia"));
@@ -374,6 +375,17 @@ private slots:
         QVERIFY(window.list().model()->index(0, 0).data().toString().startsWith(u"2. "));
         window.filter().setText(QStringLiteral("nessuna domanda così"));
         QCOMPARE(window.list().model()->rowCount(), 0);
+
+        // A question is listed and found as the player shows it: "&&" is one "&", and the
+        // "&" that marks an access key is not shown.
+        window.filter().setText(QString());
+        window.selectQuestion(0);
+        typeInto(window, QuizField::Question, QStringLiteral("Tom && Jerry o &Topolino?"));
+        QCOMPARE(window.list().model()->index(0, 0).data().toString(),
+                 QStringLiteral("1. Tom & Jerry o Topolino?"));
+        window.filter().setText(QStringLiteral("tom & jerry o topolino"));
+        QCOMPARE(window.list().model()->rowCount(), 1);
+        window.undoStack().setClean();
     }
 
     // Each field is named for screen readers by its visible label; the record-only fields are
