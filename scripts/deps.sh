@@ -18,14 +18,15 @@ play=(
 # cpack's Debian generator: dpkg-shlibdeps (dpkg-dev) finds the libraries with file.
 package=(dpkg-dev file)
 # The tests: the source checks; xvfb, xauth, dbus and at-spi2-core give the accessibility tests
-# a screen and an accessibility bus, which python3-pyatspi reads in the end-to-end tests; the
+# a screen and an accessibility bus, which python3-pyatspi reads in the end-to-end tests (and
+# x11-utils asks the screen whether it answers before a program is started on it); the
 # package check validates the desktop files and the manual pages; xdotool and imagemagick start
 # the player in a virtual X server, type, click and take screenshots there. clang with libFuzzer
 # and the sanitizer libraries builds the fuzz targets (scripts/fuzz.sh); ninja and lld build and
 # link them and the sanitizer build's tests.
 test=(
     clang-format clang-tidy
-    xvfb xauth dbus at-spi2-core python3-pyatspi
+    xvfb xauth x11-utils dbus at-spi2-core python3-pyatspi
     desktop-file-utils xdg-utils appstream shared-mime-info libxml2-utils groff-base
     xdotool imagemagick
     clang-14 libclang-rt-14-dev lld ninja-build

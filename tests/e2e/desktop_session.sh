@@ -41,6 +41,18 @@ exec dbus-run-session -- bash -c '
         exit 1
     fi
     export DISPLAY=":$(head -n 1 "$scratch/display")"
+    # Started only once the server answers a client: a program that cannot reach its display
+    # aborts, and the test would fail for the server, not the program.
+    tries=0
+    until xdpyinfo >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        if [ "$tries" -ge 100 ]; then
+            echo "Xvfb on $DISPLAY does not answer: $(cat "$scratch/xvfb.log")" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    [ "$tries" -gt 0 ] && echo "desktop_session.sh: $DISPLAY answered after $tries retries" >&2
     /usr/libexec/at-spi-bus-launcher >"$scratch/at-spi.log" 2>&1 &
     launcher=$!
     "$@" || status=$?
