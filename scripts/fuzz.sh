@@ -85,6 +85,11 @@ fi
 # two to three times slower and three times larger. 64 MB is still many times what one input
 # frees, so a block used after it is freed is still caught.
 export ASAN_OPTIONS="detect_leaks=1:malloc_context_size=2:quarantine_size_mb=64"
+# The fast build uses the C library's allocator, which gives the top of the heap back to the
+# system whenever 128 KB of it is free, and takes it again for the next input: each time, the
+# kernel unmaps the pages and flushes every core's address cache, which on a virtual machine
+# took a fifth of the path resolver target's time. The heap is kept for the whole run instead.
+export MALLOC_TRIM_THRESHOLD_=268435456 MALLOC_TOP_PAD_=67108864 MALLOC_MMAP_THRESHOLD_=268435456
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
