@@ -3,6 +3,7 @@
 #include "app/Translation.h"
 #include "edit/EditCommands.h"
 #include "edit/FileWatch.h"
+#include "edit/InterchangeText.h"
 #include "edit/MediaCopy.h"
 #include "edit/QuestionForm.h"
 #include "edit/QuestionList.h"

@@ -50,16 +50,6 @@ QString columnLabel(const CsvTable& table, int column, bool header)
 
 } // namespace
 
-QStringList interchangeReportLines(const QString& fileName, QList<DocumentNote> report)
-{
-    std::stable_sort(report.begin(), report.end(),
-                     [](const DocumentNote& a, const DocumentNote& b) { return a.line < b.line; });
-    QStringList lines;
-    for (const DocumentNote& note : report)
-        lines << QStringLiteral("%1:%2: %3").arg(fileName).arg(note.line).arg(note.message);
-    return lines;
-}
-
 ImportDialog::ImportDialog(const QString& path, const QByteArray& bytes, QWidget* parent)
     : QDialog(parent), m_table(readCsv(bytes))
 {

@@ -38,10 +38,6 @@ struct ExportTarget
     InterchangeFormat format = InterchangeFormat::Gift;
 };
 
-// The report lines as velmo-edit's command line prints them: "FILE:RIGA: messaggio", in line
-// order.
-QStringList interchangeReportLines(const QString& fileName, QList<DocumentNote> report);
-
 // What the user imports with: the format (from the file's extension, else Aiken), the new
 // quiz's format, and for CSV the preview and a column choice that starts from the guess.
 class ImportDialog : public QDialog

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 QString entityText(const QString& name)
@@ -245,4 +247,14 @@ QStringList recordOnlyLosses(const QuizQuestion& q)
     if (!q.judged)
         losses << QStringLiteral("le risposte non giudicate diventano giudicate");
     return losses;
+}
+
+QStringList interchangeReportLines(const QString& fileName, QList<DocumentNote> report)
+{
+    std::stable_sort(report.begin(), report.end(),
+                     [](const DocumentNote& a, const DocumentNote& b) { return a.line < b.line; });
+    QStringList lines;
+    for (const DocumentNote& note : report)
+        lines << QStringLiteral("%1:%2: %3").arg(fileName).arg(note.line).arg(note.message);
+    return lines;
 }

@@ -28,3 +28,7 @@ QString importedQuestionProblem(const QuizQuestion& question);
 // What a format without the record format's own values cannot carry of a question, one message
 // each: timed parts, sound, judging mode, unjudged answers.
 QStringList recordOnlyLosses(const QuizQuestion& question);
+
+// The report of a conversion as lines "FILE:RIGA: messaggio", in line order: what velmo-edit's
+// command line prints and the window shows.
+QStringList interchangeReportLines(const QString& fileName, QList<DocumentNote> report);

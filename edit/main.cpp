@@ -2,6 +2,7 @@
 // formats, and to and from GIFT, Aiken, Moodle XML and CSV, on the command line.
 #include "edit/EditorWindow.h"
 #include "edit/Interchange.h"
+#include "edit/InterchangeText.h"
 #include "quiz/QuizDocument.h"
 
 #include <QSaveFile>
@@ -10,8 +11,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
-
-#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -193,11 +192,8 @@ int main(int argc, char* argv[])
     QList<SourcedQuestion> questions;
     std::optional<QByteArray> bytes;
     const auto printReport = [&]() {
-        std::stable_sort(
-            report.begin(), report.end(),
-            [](const DocumentNote& a, const DocumentNote& b) { return a.line < b.line; });
-        for (const DocumentNote& note : report)
-            err << input << u':' << note.line << QStringLiteral(": ") << note.message << u'\n';
+        for (const QString& line : interchangeReportLines(input, report))
+            err << line << u'\n';
     };
     if (!importFrom) {
         QuizDocument document;

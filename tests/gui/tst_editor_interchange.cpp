@@ -4,6 +4,7 @@
 #include "edit/EditorWindow.h"
 #include "edit/Interchange.h"
 #include "edit/InterchangeDialogs.h"
+#include "edit/InterchangeText.h"
 
 #include <QAction>
 #include <QCheckBox>
