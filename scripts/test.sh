@@ -14,9 +14,10 @@ step() {
 }
 step "$root/scripts/deps.sh" test
 # The unit and widget tests are built and run once, in the sanitizer build below: build/ holds
-# what the end-to-end and package tests drive, as it ships, and the benchmarks and the artwork
-# drawer (tools/, which nothing installs), built so that a change that breaks them shows here.
-step "$root/scripts/build.sh" -DBUILD_TESTING=ON -DVELMO_UNIT_TESTS=OFF -DVELMO_BUILD_TOOLS=ON
+# what the end-to-end and package tests drive, as it ships. The benchmarks and the artwork
+# drawer (tools/) are built by scripts/bench.sh, not here: they cost a minute or more of a
+# command that must stay under fifteen minutes on a slow machine.
+step "$root/scripts/build.sh" -DBUILD_TESTING=ON -DVELMO_UNIT_TESTS=OFF
 # The source checks run at a lower priority beside the tests and the sanitizer build: the
 # end-to-end tests spend most of their time waiting for the window, the sanitizer build waits at
 # each link and precompiled header, and the checks need only build/'s compile_commands.json.
