@@ -28,7 +28,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seeds="$root/tests/fuzz/corpus"
-all_targets=(itemreader numeric record pathresolver check picture filekind commandline sound document)
+# fuzz_check first: in the CI's run its pass over the committed inputs takes longer than all the
+# other targets together (each input is checked twice, pictures read and texts laid out), so
+# they run one after another on the other core beside it.
+all_targets=(check itemreader numeric record pathresolver picture filekind commandline sound document)
 
 mode=run
 seconds=600
