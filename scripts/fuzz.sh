@@ -28,9 +28,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seeds="$root/tests/fuzz/corpus"
-# fuzz_check first: in the CI's run its pass over the committed inputs takes longer than all the
-# other targets together (each input is checked twice, pictures read and texts laid out), so
-# they run one after another on the other core beside it.
+# fuzz_check first: in the CI's run its pass over the committed inputs takes about as long as
+# all the other targets together (each input is checked twice, pictures read and texts laid
+# out), so they run one after another on the other core beside it.
 all_targets=(check itemreader numeric record pathresolver picture filekind commandline sound document)
 
 mode=run
