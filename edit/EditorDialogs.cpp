@@ -7,16 +7,20 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Editor dei quiz VELMO");
 const QString kFilter = QStringLiteral("Quiz di VELMO (*.vlm *.VLM);;Tutti i file (*)");
 
 } // namespace
+
+QString editorTitle()
+{
+    return QStringLiteral("Editor dei quiz VELMO");
+}
 
 EditorDialogs::EditorDialogs(QWidget& window)
 {
     QWidget* parent = &window;
     askUnsaved = [parent](const QString& fileName) {
-        QMessageBox box(QMessageBox::Warning, kTitle,
+        QMessageBox box(QMessageBox::Warning, editorTitle(),
                         QStringLiteral("Le modifiche a «%1» non sono salvate.").arg(fileName),
                         QMessageBox::NoButton, parent);
         box.setInformativeText(QStringLiteral("Salvarle prima di chiudere il quiz?"));
@@ -65,14 +69,14 @@ EditorDialogs::EditorDialogs(QWidget& window)
             QStringLiteral("Ricaricarlo? Le modifiche non salvate andranno perse."),
             QStringLiteral("&Ricarica"), QStringLiteral("&Tieni le mie modifiche"), false);
     };
-    message = [parent](const QString& text) { QMessageBox::warning(parent, kTitle, text); };
+    message = [parent](const QString& text) { QMessageBox::warning(parent, editorTitle(), text); };
 }
 
 bool askTwoWays(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                 const QString& informative, const QString& yes, const QString& no,
                 bool yesIsDefault)
 {
-    QMessageBox box(icon, kTitle, text, QMessageBox::NoButton, parent);
+    QMessageBox box(icon, editorTitle(), text, QMessageBox::NoButton, parent);
     box.setInformativeText(informative);
     QPushButton* yesButton = box.addButton(yes, QMessageBox::AcceptRole);
     QPushButton* noButton = box.addButton(no, QMessageBox::RejectRole);

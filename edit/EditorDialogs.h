@@ -10,6 +10,9 @@
 
 class QWidget;
 
+// The editor's name: the title of its window and of its messages.
+QString editorTitle();
+
 // The modal questions the editor asks. Each is a function the tests put an answer in place of,
 // so that a window can be driven without anything blocking.
 struct EditorDialogs

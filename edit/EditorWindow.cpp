@@ -36,7 +36,6 @@
 
 namespace {
 
-const QString kProgramTitle = QStringLiteral("Editor dei quiz VELMO");
 const QString kQuizMime = QStringLiteral("application/x-velmo-quiz");
 constexpr int kRecentFiles = 8;
 
@@ -391,7 +390,7 @@ void EditorWindow::updateTitle()
 {
     const QString name =
         m_path.isEmpty() ? QStringLiteral("Senza titolo") : QFileInfo(m_path).fileName();
-    setWindowTitle(QStringLiteral("%1[*] — %2").arg(name, kProgramTitle));
+    setWindowTitle(QStringLiteral("%1[*] — %2").arg(name, editorTitle()));
     setWindowModified(!m_undo->isClean() || m_form->hasPending());
 }
 
@@ -872,7 +871,7 @@ int runEditor(int& argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmo-edit"));
-    QApplication::setApplicationDisplayName(kProgramTitle);
+    QApplication::setApplicationDisplayName(editorTitle());
     // Qt's own dialogs and buttons in Italian, as in the player, whose window "Prova" shows.
     installItalianTranslation();
     QCommandLineParser parser;

@@ -1,5 +1,7 @@
 #include "edit/InterchangeDialogs.h"
 
+#include "edit/EditorDialogs.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -18,8 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kTitle = QStringLiteral("Editor dei quiz VELMO");
 
 struct FormatName
 {
@@ -250,7 +250,7 @@ InterchangeDialogs::InterchangeDialogs(QWidget& window)
     };
     showReport = [parent](const QString& heading, const QStringList& lines) {
         QDialog dialog(parent);
-        dialog.setWindowTitle(kTitle);
+        dialog.setWindowTitle(editorTitle());
         auto* layout = new QVBoxLayout(&dialog);
         auto* label = new QLabel(heading);
         label->setWordWrap(true);

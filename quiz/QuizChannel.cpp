@@ -6,11 +6,6 @@
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 // CR LF, a lone CR and a lone LF each end one line.
 int lineBreaks(QStringView text)
 {
@@ -124,7 +119,7 @@ QStringView QuizChannel::readItem(bool* ok)
     m_itemUnterminated = false;
     const qsizetype itemBegin = m_pos;
 
-    while (m_pos < m_text.size() && isBlank(m_text.at(m_pos)))
+    while (m_pos < m_text.size() && isItemBlank(m_text.at(m_pos)))
         ++m_pos;
     m_itemLine = m_line;
 
@@ -149,7 +144,7 @@ QStringView QuizChannel::readItem(bool* ok)
         while (m_pos < m_text.size() && m_text.at(m_pos) != u',' && !atLineEnd())
             ++m_pos;
         qsizetype end = m_pos;
-        while (end > start && isBlank(m_text.at(end - 1)))
+        while (end > start && isItemBlank(m_text.at(end - 1)))
             --end;
         item = QStringView(m_text).sliced(start, end - start);
     }

@@ -27,6 +27,8 @@ public:
     // More than any text area of the window shows at its smallest size, and few enough for any
     // text to be laid out at once: a 10 MB line would keep the window busy for seconds.
     static constexpr qsizetype kLongestItem = 4096;
+    // The blanks skipped in front of an item and dropped from the end of an unquoted one.
+    static bool isItemBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
     // Opens a quiz file for input, read whole by readQuizFile, and says why it cannot be played
     // as a quiz (QuizFileProblem::None when it can; the text goes to the channel, not into the

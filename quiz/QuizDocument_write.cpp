@@ -55,16 +55,12 @@ QString refusal(int question, const QString& field, const QString& why)
     return QStringLiteral("Domanda %1, %2: %3.").arg(question).arg(field, why);
 }
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 bool needsQuotes(QStringView text)
 {
     return text.contains(u',') || text.contains(u'\t') || text.contains(u'\r') ||
            text.contains(u'\n') ||
-           (!text.isEmpty() && (isBlank(text.front()) || isBlank(text.back())));
+           (!text.isEmpty() &&
+            (QuizChannel::isItemBlank(text.front()) || QuizChannel::isItemBlank(text.back())));
 }
 
 // Why an item read from a file cannot be written back as the same item; empty when it can.
