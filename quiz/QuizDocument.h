@@ -208,6 +208,13 @@ private:
     bool placeQuestions(int first, const QList<int>& sources, bool dropNext, QString* error);
     // Brings the list into `order` (indexes as they are now) from `first` on.
     bool reorder(int first, const QList<int>& order, bool dropNext, QString* error);
+    // Every question, as it plays now.
+    QList<QuizQuestion> playedQuestions() const;
+    // After a change to the list: true when the questions play as `expected`, in that order
+    // and no others; otherwise false with *error (naming question `number`), and the document
+    // put back to `state`.
+    bool playsAsExpected(const Saved& state, const QList<QuizQuestion>& expected, int number,
+                         QString* error);
 
     QByteArray m_bytes;
     QuizFormat m_format = QuizFormat::Line;

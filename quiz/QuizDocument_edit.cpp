@@ -107,7 +107,48 @@ bool QuizDocument::placeQuestions(int first, const QList<int>& sources, bool dro
     const QuizFormat format = m_format;
     m_bytes = std::move(out);
     reindex();
-    m_format = format;
+    // The first bytes tell the format: a list that would make the file read in the other one
+    // is not written.
+    if (m_format != format) {
+        *error = refusalOf(first + 1, QStringLiteral("la modifica farebbe leggere il file come "
+                                                     "quiz nell'altro formato e non viene fatta"));
+        m_format = format;
+        return false;
+    }
+    return true;
+}
+
+QList<QuizQuestion> QuizDocument::playedQuestions() const
+{
+    QList<QuizQuestion> questions;
+    questions.reserve(questionCount());
+    for (int k = 0; k < questionCount(); ++k)
+        questions.append(question(k));
+    return questions;
+}
+
+bool QuizDocument::playsAsExpected(const Saved& state, const QList<QuizQuestion>& expected,
+                                   int number, QString* error)
+{
+    // What the file's bytes make of the new list is checked, not assumed: neighbours can read
+    // as one item (a line end split across two questions, an empty record repeating the one
+    // now before it), and a question may take over values from its new neighbour.
+    if (questionCount() != expected.size()) {
+        *error = refusalOf(number, QStringLiteral("la modifica farebbe leggere il file in un "
+                                                  "altro modo (%1 domande invece di %2) e non "
+                                                  "viene fatta")
+                                       .arg(questionCount())
+                                       .arg(expected.size()));
+        return restore(state);
+    }
+    for (int k = 0; k < questionCount(); ++k) {
+        if (question(k) != expected.at(k)) {
+            *error = refusalOf(number, QStringLiteral("la modifica cambierebbe la domanda che "
+                                                      "andrebbe al posto %1 e non viene fatta")
+                                           .arg(k + 1));
+            return restore(state);
+        }
+    }
     return true;
 }
 
@@ -123,6 +164,7 @@ bool QuizDocument::reorder(int first, const QList<int>& order, bool dropNext, QS
     after += order;
     for (int k = first + int(order.size()) + (dropNext ? 1 : 0); k < count; ++k)
         after.append(k);
+    const QList<QuizQuestion> was = playedQuestions();
     for (int k = 0; k < after.size(); ++k) {
         const int s = after.at(k);
         const int before = k == 0 ? -1 : after.at(k - 1);
@@ -131,7 +173,10 @@ bool QuizDocument::reorder(int first, const QList<int>& order, bool dropNext, QS
     }
     if (!placeQuestions(first, order, dropNext, error))
         return undo();
-    return true;
+    QList<QuizQuestion> expected;
+    for (const int k : after)
+        expected.append(was.at(k));
+    return playsAsExpected(before, expected, first + 1, error);
 }
 
 bool QuizDocument::insertQuestion(int index, const QuizQuestion& question, QString* error)
@@ -162,6 +207,8 @@ bool QuizDocument::duplicateQuestion(int index, QString* error)
         return false;
     }
     const Saved before = saved();
+    QList<QuizQuestion> expected = playedQuestions();
+    expected.insert(index + 1, expected.at(index));
     // A copy goes in after it with every item as it is, also those the player does not read.
     QuizQuestion placeholder = question(index);
     placeholder.question = QStringLiteral("..");
@@ -175,7 +222,7 @@ bool QuizDocument::duplicateQuestion(int index, QString* error)
     for (int k = index; k < count; ++k)
         order.append(k);
     if (standAlone(index, error) && placeQuestions(index + 1, order, false, error))
-        return true;
+        return playsAsExpected(before, expected, index + 1, error);
     return restore(before);
 }
 

@@ -678,6 +678,8 @@ bool QuizDocument::appendQuestion(const QuizQuestion& question, QString* error)
                          QStringLiteral("il quiz ha già l'ultima domanda possibile"));
         return false;
     }
+    const QuizQuestion previous =
+        m_questions.isEmpty() ? QuizQuestion() : this->question(number - 2);
     const Written w = writtenQuestion(question, m_format, recordNumber, 0, true);
     if (!w.problem.isEmpty()) {
         *error = w.problem;
@@ -712,10 +714,20 @@ bool QuizDocument::appendQuestion(const QuizQuestion& question, QString* error)
                      .arg(kLargestFileMiB);
         return false;
     }
-    const QuizFormat format = m_format;
+    const Saved state = saved();
     m_bytes.insert(m_appendAt, *bytes);
     reindex();
-    m_format = format;
+    // The new question must read as one more question, in the same format, and leave the one
+    // before it as it plays: what the file ends with can take in what is added after it.
+    if (state.bytes.isEmpty())
+        m_format = state.format;
+    if (m_format != state.format || questionCount() != number ||
+        (number > 1 && this->question(number - 2) != previous)) {
+        *error = refusal(number, fieldName(QuizField::Question),
+                         QStringLiteral("aggiunta in fondo, la domanda farebbe leggere il file "
+                                        "in un altro modo"));
+        return restore(state);
+    }
     return true;
 }
 

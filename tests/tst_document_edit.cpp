@@ -241,6 +241,74 @@ private slots:
         QCOMPARE(document.bytes(), kLineQuiz);
     }
 
+    // Files whose neighbouring questions read into each other once moved apart or together: an
+    // empty first record, which repeats whatever lands before it, and line ends cut between
+    // blocks. Each change to the list either keeps every question playing as it did, or is
+    // refused with the bytes as they were; it never reads as more or fewer questions.
+    void neighboursThatReadTogether_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        const std::pair<const char*, QByteArray> files[] = {
+            {"empty first record", QByteArray("1,\n")},
+            {"lone CRs and a comma", QByteArray("\n\r,\r#\r")},
+            {"lone CRs and a quote", QByteArray("\n\r\r\r\r\r\r\r\"")},
+            {"lone CRs and a marker", QByteArray("\n\r\r\r#\r")},
+        };
+        for (const auto& [name, bytes] : files) {
+            const int last = documentOf(bytes).questionCount() - 1;
+            QTest::newRow(qPrintable(QStringLiteral("%1: insert a copy first").arg(name)))
+                << bytes << Operation::Insert << 0 << 0;
+            QTest::newRow(qPrintable(QStringLiteral("%1: duplicate the first").arg(name)))
+                << bytes << Operation::Duplicate << 0 << 0;
+            QTest::newRow(qPrintable(QStringLiteral("%1: remove the first").arg(name)))
+                << bytes << Operation::Remove << 0 << 0;
+            QTest::newRow(qPrintable(QStringLiteral("%1: move the first last").arg(name)))
+                << bytes << Operation::Move << 0 << last;
+        }
+    }
+
+    void neighboursThatReadTogether()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Operation, operation);
+        QFETCH(int, a);
+        QFETCH(int, b);
+        QuizDocument document = documentOf(bytes);
+        const QList<QuizQuestion> before = questions(document);
+        QVERIFY(!before.isEmpty());
+        QList<QuizQuestion> expected = before;
+        QString error;
+        bool done = false;
+        switch (operation) {
+        case Operation::Insert:
+            expected.insert(a, before.at(b));
+            done = document.insertQuestion(a, before.at(b), &error);
+            break;
+        case Operation::Duplicate:
+            expected.insert(a + 1, before.at(a));
+            done = document.duplicateQuestion(a, &error);
+            break;
+        case Operation::Remove:
+            expected.removeAt(a);
+            done = document.removeQuestion(a, &error);
+            break;
+        case Operation::Move:
+            expected.move(a, b);
+            done = document.moveQuestion(a, b, &error);
+            break;
+        }
+        if (!done) {
+            QVERIFY(error.startsWith(u"Domanda "));
+            QCOMPARE(document.bytes(), bytes);
+            QCOMPARE(questions(document), before);
+            return;
+        }
+        QCOMPARE(questions(documentOf(document.bytes())), expected);
+    }
+
     // A run of questions taken out as a quiz of their own plays each as it played in the whole
     // quiz, numbered from 1, in the quiz's format and encoding.
     void questionsAlone_data()

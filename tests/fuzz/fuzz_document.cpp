@@ -1,6 +1,8 @@
 // The quiz document over any bytes: unchanged, it gives back the very bytes, and its spans
 // cover the file in order; after one change (chosen by the input's first byte) the bytes read
-// back with that change and nothing else, or the change is refused and nothing changed.
+// back with that change and nothing else, or the change is refused and nothing changed. Each
+// change to the list of questions (remove, duplicate, move, insert a copy), made at the question
+// the second byte picks, keeps every question playing as it did, in its new order.
 
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -43,6 +45,60 @@ Change changeFor(unsigned char pick)
     }
 }
 
+// The changes to the list of questions.
+enum class ListChange { Remove, Duplicate, Move, Insert };
+
+// One change to the list of questions, on a document of its own read from `bytes`: refused
+// with nothing changed, or read back as the questions before, each playing as it did, in the
+// order the change says; in the line format the bytes before the first question touched stay.
+void checkListChange(const QByteArray& bytes, const QList<QuizQuestion>& before, ListChange kind,
+                     int index, int other)
+{
+    QuizDocument document;
+    document.setBytes(bytes);
+    const int count = int(before.size());
+    QList<int> expected; // indexes into `before`; -1 for the question inserted
+    for (int i = 0; i < count; ++i)
+        expected << i;
+    const qsizetype keep =
+        document.questionBytes(kind == ListChange::Move ? std::min(index, other) : index).begin;
+    QString error;
+    bool done = false;
+    switch (kind) {
+    case ListChange::Remove:
+        expected.removeAt(index);
+        done = document.removeQuestion(index, &error);
+        break;
+    case ListChange::Duplicate:
+        expected.insert(index + 1, index);
+        done = document.duplicateQuestion(index, &error);
+        break;
+    case ListChange::Move:
+        expected.move(index, other);
+        done = document.moveQuestion(index, other, &error);
+        break;
+    case ListChange::Insert:
+        expected.insert(index, -1);
+        done = document.insertQuestion(index, before.at(other), &error);
+        break;
+    }
+    if (!done) {
+        FUZZ_EXPECT(!error.isEmpty());
+        FUZZ_EXPECT(document.bytes() == bytes);
+        return;
+    }
+    if (document.format() == QuizFormat::Line)
+        FUZZ_EXPECT(document.bytes().left(keep) == bytes.left(keep));
+    QuizDocument again;
+    again.setBytes(document.bytes());
+    FUZZ_EXPECT(again.questionCount() == int(expected.size()));
+    for (int i = 0; i < again.questionCount(); ++i) {
+        FUZZ_EXPECT(again.question(i) == document.question(i));
+        if (expected.at(i) >= 0)
+            FUZZ_EXPECT(again.question(i) == before.at(expected.at(i)));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -74,6 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < document.questionCount(); ++i)
         before << document.question(i);
     const int index = data[1] % document.questionCount();
+    const int other = data[0] % document.questionCount();
+    for (const ListChange kind :
+         {ListChange::Remove, ListChange::Duplicate, ListChange::Move, ListChange::Insert})
+        checkListChange(bytes, before, kind, index, other);
+
     const ByteSpan span = document.questionBytes(index);
     const Change change = changeFor(data[0]);
     QString error;
