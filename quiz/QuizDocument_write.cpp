@@ -128,6 +128,15 @@ QString putRecordNumber(QString& text, RecordField field, const QVariant& value)
     return QString();
 }
 
+// A time as the record's whole number of seconds. A time read from a field can be far beyond
+// any whole number ("99e9" fits four digits): it is passed on as written, for the refusal.
+QVariant wholeSeconds(double seconds)
+{
+    if (std::isfinite(seconds) && std::abs(seconds) < 1e9)
+        return qRound(seconds);
+    return QString::number(seconds);
+}
+
 } // namespace
 
 QString unwritableItemProblem(QStringView text, int question, const QString& field)
@@ -655,9 +664,9 @@ Written writtenQuestion(const QuizQuestion& q, QuizFormat format, int number, in
     putRecordField(text, F::pictureTimed, 0, q.pictureTimed ? kYes.toString() : kNo.toString());
     putRecordField(text, F::answerTimed, 0, q.answerTimed ? kYes.toString() : kNo.toString());
     if (w.problem.isEmpty())
-        w.problem = putRecordNumber(text, F::timeLimit, qRound(q.pictureSeconds));
+        w.problem = putRecordNumber(text, F::timeLimit, wholeSeconds(q.pictureSeconds));
     if (w.problem.isEmpty())
-        w.problem = putRecordNumber(text, F::answerTime, qRound(q.answerSeconds));
+        w.problem = putRecordNumber(text, F::answerTime, wholeSeconds(q.answerSeconds));
     if (!w.problem.isEmpty() && !w.problem.startsWith(QStringLiteral("Domanda")))
         w.problem = refusal(number, QStringLiteral("tempo"), w.problem);
     text = text.left(kRecordFixedWidth) + QString::number(q.right);

@@ -309,6 +309,29 @@ private slots:
         QCOMPARE(questions(documentOf(document.bytes())), expected);
     }
 
+    // A time field reads "99e9" as 99 billion seconds, which no field can be written with: a
+    // copy of that question is refused by name, and its neighbours move as ever.
+    void timeBeyondAnyField()
+    {
+        RecordText timed = record(QStringLiteral("Lunga?"), QStringLiteral("A"));
+        timed.timeLimit = QStringLiteral("99e9");
+        timed.answerTime = QStringLiteral("-9e9");
+        const QByteArray bytes =
+            recordQuiz({{QStringLiteral("1"), record(QStringLiteral("Uno?"), "A").text()},
+                        {QStringLiteral("2"), timed.text()}});
+        QuizDocument document = documentOf(bytes);
+        QCOMPARE(document.question(1).pictureSeconds, 99e9);
+        QString error;
+        QVERIFY(!document.duplicateQuestion(1, &error));
+        QCOMPARE(error, QStringLiteral("Domanda 3, tempo: il numero 9.9e+10 è fuori dai limiti "
+                                       "(da -32768 a 32767)."));
+        QCOMPARE(document.bytes(), bytes);
+        QVERIFY(!document.insertQuestion(0, document.question(1), &error));
+        QCOMPARE(document.bytes(), bytes);
+        QVERIFY2(document.moveQuestion(1, 0, &error), qPrintable(error));
+        QCOMPARE(documentOf(document.bytes()).question(0).pictureSeconds, 99e9);
+    }
+
     // A run of questions taken out as a quiz of their own plays each as it played in the whole
     // quiz, numbered from 1, in the quiz's format and encoding.
     void questionsAlone_data()
