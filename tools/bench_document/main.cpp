@@ -3,6 +3,8 @@
 // writes it back (plain_roundtrip.py); each round runs both as whole processes, in turn.
 //   velmo-bench-document [ROUNDS]             the figures
 //   velmo-bench-document --roundtrip IN OUT   one read and write (what a round times)
+//   velmo-bench-document --move IN OUT        the same with the first question moved to the
+//                                             end between them: every question changes place
 #include "quiz/QuizDocument.h"
 #include "tools/bench_common/BenchFigures.h"
 #include "tools/bench_common/BenchQuizzes.h"
@@ -16,7 +18,9 @@
 
 namespace {
 
-int roundtrip(const QString& in, const QString& out, bool decodeAll)
+enum class Between { Nothing, ReadAll, MoveFirstToEnd };
+
+int roundtrip(const QString& in, const QString& out, Between between)
 {
     QuizDocument document;
     QString error;
@@ -24,9 +28,14 @@ int roundtrip(const QString& in, const QString& out, bool decodeAll)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
-    if (decodeAll) {
+    if (between == Between::ReadAll) {
         for (int i = 0; i < document.questionCount(); ++i)
             (void)document.question(i);
+    }
+    if (between == Between::MoveFirstToEnd &&
+        !document.moveQuestion(0, document.questionCount() - 1, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
     }
     if (!document.save(out, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -50,8 +59,12 @@ int main(int argc, char* argv_[])
 {
     QCoreApplication app(argc, argv_);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 4 && (args.at(1) == u"--roundtrip" || args.at(1) == u"--roundtrip-all"))
-        return roundtrip(args.at(2), args.at(3), args.at(1) == u"--roundtrip-all");
+    if (args.size() == 4 && args.at(1) == u"--roundtrip")
+        return roundtrip(args.at(2), args.at(3), Between::Nothing);
+    if (args.size() == 4 && args.at(1) == u"--roundtrip-all")
+        return roundtrip(args.at(2), args.at(3), Between::ReadAll);
+    if (args.size() == 4 && args.at(1) == u"--move")
+        return roundtrip(args.at(2), args.at(3), Between::MoveFirstToEnd);
 
     const int rounds = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 7;
     QTemporaryDir dir;
@@ -91,6 +104,9 @@ int main(int argc, char* argv_[])
     bench::Figure taken(QStringLiteral("the same, the judging letter in record 1 alone"),
                         QStringLiteral("velmo document"), QStringLiteral("plain script"),
                         QStringLiteral("ms"));
+    bench::Figure moved(QStringLiteral("the same, the first question moved to the end"),
+                        QStringLiteral("velmo document"), QStringLiteral("plain script"),
+                        QStringLiteral("ms"));
     // Memory per further byte of file: the peak with the whole file less the peak with half of
     // it, over the bytes between them (what the program and Qt hold anyway cancels out).
     const QString halfIn = dir.filePath(QStringLiteral("meta.vlm"));
@@ -111,8 +127,10 @@ int main(int argc, char* argv_[])
             bench::runProcess(argv({self, QByteArray("--roundtrip-all"), inPath, outC}));
         const bench::ProcessRun d =
             bench::runProcess(argv({self, QByteArray("--roundtrip-all"), oncePath, outC}));
+        const bench::ProcessRun e =
+            bench::runProcess(argv({self, QByteArray("--move"), inPath, outC}));
         if (!a.exited || a.exitCode != 0 || !b.exited || b.exitCode != 0 || c.exitCode != 0 ||
-            d.exitCode != 0) {
+            d.exitCode != 0 || e.exitCode != 0) {
             std::fprintf(stderr, "a round failed\n");
             return 1;
         }
@@ -124,6 +142,8 @@ int main(int argc, char* argv_[])
         all.baseline.push_back(b.seconds * 1000);
         taken.velmo.push_back(d.seconds * 1000);
         taken.baseline.push_back(b.seconds * 1000);
+        moved.velmo.push_back(e.seconds * 1000);
+        moved.baseline.push_back(b.seconds * 1000);
         const bench::ProcessRun h =
             bench::runProcess(argv({self, QByteArray("--roundtrip"), halfPath, outC}));
         bytesHeld.push_back((a.peakMiB - h.peakMiB) * 1024 * 1024 /
@@ -135,6 +155,7 @@ int main(int argc, char* argv_[])
     bench::print(memory);
     bench::print(all);
     bench::print(taken);
+    bench::print(moved);
     bench::printAgainstLimit(QStringLiteral("peak memory of the read and write per further "
                                             "byte of file"),
                              QStringLiteral("bytes"), bytesHeld, 3);
