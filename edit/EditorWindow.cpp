@@ -279,8 +279,12 @@ bool EditorWindow::change(const QString& text, int questionAfter,
     const QByteArray before = m_document.bytes();
     const int questionBefore = currentQuestion();
     const qsizetype notes = m_document.notes().size();
+    // An operation of several steps (a paste of several questions) can be refused half-way:
+    // the document goes back whole, as it was before the first.
+    const QuizDocument kept = m_document;
     QString why;
     if (!operation(m_document, &why)) {
+        m_document = kept;
         if (error)
             *error = why;
         else

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -361,6 +362,30 @@ private slots:
         QCOMPARE(window.undoStack().count(), 1);
         trigger(window, "actionUndo");
         QCOMPARE(window.document().bytes(), original);
+    }
+
+    // Two questions pasted, the second one refused (a letter the file's encoding lacks): the
+    // first does not stay behind, and nothing is left to undo.
+    void pasteRefusedHalfWay()
+    {
+        EditorWindow window;
+        showActive(window);
+        QVERIFY(window.openFile(copyOf(m_dir, QStringLiteral("storia.vlm"))));
+        const QByteArray original = window.document().bytes();
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("application/x-velmo-quiz"),
+                      QStringLiteral("Uno?\r\n\r\nA\r\nB\r\n#2\r\n"
+                                     "Łódź?\r\n\r\nC\r\nD\r\n#1\r\n")
+                          .toUtf8());
+        QApplication::clipboard()->setMimeData(data);
+        QStringList messages;
+        window.dialogs().message = [&](const QString& text) { messages << text; };
+        window.selectQuestion(2);
+        trigger(window, "actionPaste");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.constFirst().contains(u"Ł"), qPrintable(messages.constFirst()));
+        QCOMPARE(window.document().bytes(), original);
+        QCOMPARE(window.undoStack().count(), 0);
     }
 
     // The search box keeps the questions whose text holds what is typed.
