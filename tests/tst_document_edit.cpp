@@ -72,6 +72,23 @@ QList<QuizQuestion> questions(const QuizDocument& document)
 
 enum class Operation { Insert, Duplicate, Remove, Move };
 
+// Applies `operation` at question a (Insert puts `inserted` there, Move takes it to b).
+bool apply(QuizDocument& document, Operation operation, int a, int b, const QuizQuestion& inserted,
+           QString* error)
+{
+    switch (operation) {
+    case Operation::Insert:
+        return document.insertQuestion(a, inserted, error);
+    case Operation::Duplicate:
+        return document.duplicateQuestion(a, error);
+    case Operation::Remove:
+        return document.removeQuestion(a, error);
+    case Operation::Move:
+        return document.moveQuestion(a, b, error);
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
@@ -137,22 +154,7 @@ private slots:
         fresh.right = 2;
         fresh.mode = QStringLiteral("Y");
         QString error;
-        bool done = false;
-        switch (operation) {
-        case Operation::Insert:
-            done = document.insertQuestion(a, fresh, &error);
-            break;
-        case Operation::Duplicate:
-            done = document.duplicateQuestion(a, &error);
-            break;
-        case Operation::Remove:
-            done = document.removeQuestion(a, &error);
-            break;
-        case Operation::Move:
-            done = document.moveQuestion(a, b, &error);
-            break;
-        }
-        QVERIFY2(done, qPrintable(error));
+        QVERIFY2(apply(document, operation, a, b, fresh, &error), qPrintable(error));
         const QuizDocument reread = documentOf(document.bytes());
         QCOMPARE(reread.questionCount(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
@@ -221,22 +223,7 @@ private slots:
         fresh.answers = {QStringLiteral("A"), QStringLiteral("B")};
         fresh.right = 1;
         QString error;
-        bool done = true;
-        switch (operation) {
-        case Operation::Insert:
-            done = document.insertQuestion(a, fresh, &error);
-            break;
-        case Operation::Duplicate:
-            done = document.duplicateQuestion(a, &error);
-            break;
-        case Operation::Remove:
-            done = document.removeQuestion(a, &error);
-            break;
-        case Operation::Move:
-            done = document.moveQuestion(a, b, &error);
-            break;
-        }
-        QVERIFY(!done);
+        QVERIFY(!apply(document, operation, a, b, fresh, &error));
         QVERIFY(error.startsWith(u"Domanda "));
         QCOMPARE(document.bytes(), kLineQuiz);
     }
@@ -280,27 +267,22 @@ private slots:
         const QList<QuizQuestion> before = questions(document);
         QVERIFY(!before.isEmpty());
         QList<QuizQuestion> expected = before;
-        QString error;
-        bool done = false;
         switch (operation) {
         case Operation::Insert:
             expected.insert(a, before.at(b));
-            done = document.insertQuestion(a, before.at(b), &error);
             break;
         case Operation::Duplicate:
             expected.insert(a + 1, before.at(a));
-            done = document.duplicateQuestion(a, &error);
             break;
         case Operation::Remove:
             expected.removeAt(a);
-            done = document.removeQuestion(a, &error);
             break;
         case Operation::Move:
             expected.move(a, b);
-            done = document.moveQuestion(a, b, &error);
             break;
         }
-        if (!done) {
+        QString error;
+        if (!apply(document, operation, a, b, before.at(b), &error)) {
             QVERIFY(error.startsWith(u"Domanda "));
             QCOMPARE(document.bytes(), bytes);
             QCOMPARE(questions(document), before);
